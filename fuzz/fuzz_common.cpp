@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "VK_MISC.h"
 
@@ -16,6 +17,14 @@ const std::string& scratchFile(const uint8_t* data, size_t size) {
     fclose(f);
   }
   return name;
+}
+
+// Every target runs in a scratch directory of its own, so that nothing an input names can
+// land in the source tree.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char templ[] = "/tmp/vkfuzz-cwd-XXXXXX";
+  if (mkdtemp(templ) && chdir(templ) == 0) return 0;
+  return 0;
 }
 
 static int quiet(unsigned char, unsigned short, char*) { return 0; }

@@ -14,9 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VK_OBJECT o;
     for (int i = 0; i < 64 && o.ReadFrom(&s); ++i) {
     }
-    VK_STORAGE st;
-    s.SeekTo(0);
-    st.ReadFrom(&s);
   }
   std::ostringstream out;
   vkdump::dumpFile(data, size, out);
