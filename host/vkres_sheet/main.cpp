@@ -4,6 +4,7 @@
 //
 //   vkres_sheet OUT.png [--scale N] [--kind pointer|bitmap|menu] [--ids FIRST-LAST] [BMP...]
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -247,6 +248,9 @@ int main(int argc, char** argv) {
   cairo_destroy(cr);
   const cairo_status_t st = cairo_surface_write_to_png(surface, opt.out.c_str());
   cairo_surface_destroy(surface);
+  // Let the font caches go, so that leak checkers see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
   if (st != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "vkres_sheet: cannot write %s: %s\n", opt.out.c_str(), cairo_status_to_string(st));
     return 1;
