@@ -387,6 +387,8 @@ bool scriptDeadline(uint64_t* when) {
 
 void scriptReset() { sys().script.reset(); }
 
+void ScriptDeleter::operator()(Script* s) const { delete s; }
+
 }  // namespace pmwin
 
 using namespace pmwin;
@@ -394,7 +396,7 @@ using namespace pmwin;
 BOOL pmRunInputScript(const std::string& text, PCSZ name, ULONG flOptions, std::string* errors) {
   System& s = sys();
   std::string n = name && *name ? name : "script";
-  auto sc = std::make_unique<Script>();
+  std::unique_ptr<Script, ScriptDeleter> sc(new Script());
   sc->name = n;
   sc->quitAtEnd = (flOptions & PMSCRIPT_QUITATEND) != 0;
   Parser p(n, errors);

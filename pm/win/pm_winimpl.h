@@ -134,6 +134,9 @@ struct ChildApp {
 
 class Backend;
 struct Script;
+struct ScriptDeleter {
+  void operator()(Script* s) const;
+};
 
 struct System {
   bool started = false;
@@ -191,7 +194,7 @@ struct System {
   std::vector<ChildApp> apps;
   HAPP nextApp = 1;
 
-  std::unique_ptr<Script> script;
+  std::unique_ptr<Script, ScriptDeleter> script;
 };
 
 System& sys();
