@@ -229,4 +229,45 @@ TEST_F(WindowTree, DestroyingItselfDuringAMessageIsSafe) {
   EXPECT_EQ(log().count(a, WM_USER + 1), 0);
 }
 
+TEST_F(WindowTree, ReparentingMovesTheWindowAndItsPlaceOnScreen) {
+  HWND p1 = make(HWND_DESKTOP, 0, 0, 100, 100, 0xFF0000);
+  HWND p2 = make(HWND_DESKTOP, 200, 100, 100, 100, 0x00FF00);
+  HWND c = make(p1, 10, 10, 20, 20, 0x0000FF);
+  run();
+  EXPECT_EQ(px(15, 15), 0x0000FFu);
+  ASSERT_TRUE(WinSetParent(c, p2, TRUE));
+  EXPECT_EQ(WinQueryWindow(c, QW_PARENT), p2);
+  EXPECT_TRUE(WinIsChild(c, p2));
+  EXPECT_FALSE(WinIsChild(c, p1));
+  EXPECT_FALSE(WinSetParent(p2, c, TRUE));  // not under its own child
+  run();
+  EXPECT_EQ(px(15, 15), 0xFF0000u);
+  EXPECT_EQ(px(215, 115), 0x0000FFu);
+}
+
+TEST_F(WindowTree, TheDesktopFollowsTheDisplaySize) {
+  make(HWND_DESKTOP, 0, 0, 50, 50, 0xFF0000);
+  run();
+  log().recs.clear();
+  ASSERT_TRUE(pmResizeDesktop(900, 700));  // larger than the surface it started with
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 900);
+  RECTL rc;
+  WinQueryWindowRect(HWND_DESKTOP, &rc);
+  EXPECT_EQ(rc.yTop, 700);
+  run();
+  EXPECT_EQ(px(10, 10), 0xFF0000u);  // everything painted again
+  EXPECT_EQ(px(850, 650), 0x3A6EA5u);
+  EXPECT_FALSE(pmResizeDesktop(0, 10));
+}
+
+TEST_F(WindowTree, CloseEndsTheApplicationByDefault) {
+  HWND a = make(HWND_DESKTOP, 0, 0, 10, 10, 0);
+  WinPostMsg(a, WM_CLOSE, 0, 0);
+  EXPECT_EQ(pmProcessPending(), -1);
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME), 500);
+  EXPECT_TRUE(WinSetSysValue(HWND_DESKTOP, SV_DBLCLKTIME, 250));
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME), 250);
+  EXPECT_FALSE(WinSetSysValue(HWND_DESKTOP, SV_CXSCREEN, 5));
+}
+
 }  // namespace
