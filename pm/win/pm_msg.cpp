@@ -110,9 +110,8 @@ bool getMessage(PQMSG pqmsg, HWND filter, ULONG first, ULONG last, bool remove, 
         continue;
       }
     }
-    HWND target = findPaintTarget(0);
-    if (target && (!filter || isDescendant(target, filter)) &&
-        ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last))) {
+    HWND target = findPaintTarget(filter);
+    if (target && ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last))) {
       *pqmsg = QMSG{target, WM_PAINT, MPVOID, MPVOID, static_cast<ULONG>(now()), s.pointer, 0};
       return true;
     }
@@ -139,6 +138,7 @@ MRESULT dispatchMessage(PQMSG q) {
   Window* w = win(q->hwnd);
   if (!w || w->destroying) return 0;
   HWND hwnd = q->hwnd;
+  s.dirty = true;
   if (q->msg == WM_PAINT) {
     // A procedure that neither paints nor validates must not get WM_PAINT for ever.
     Region before = w->update;
@@ -175,6 +175,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     setError(PMERR_INVALID_HWND);
     return 0;
   }
+  sys().dirty = true;
   return w->proc(hwnd, msg, mp1, mp2);
 }
 

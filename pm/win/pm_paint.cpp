@@ -78,21 +78,23 @@ void invalidateWindow(HWND hwnd, const Region& rgnWin, bool includeChildren) {
 }
 
 // Parents paint before their children and lower siblings before higher ones.
-static HWND firstInvalid(Window* w, HWND filter) {
+static HWND firstInvalid(Window* w) {
   if (!(w->style & WS_VISIBLE)) return 0;
-  if (!w->update.empty() && (!filter || filter == w->hwnd)) return w->hwnd;
+  if (!w->update.empty()) return w->hwnd;
   for (HWND c : w->children) {
     Window* cw = win(c);
     if (!cw) continue;
-    HWND h = firstInvalid(cw, filter);
+    HWND h = firstInvalid(cw);
     if (h) return h;
   }
   return 0;
 }
 
 HWND findPaintTarget(HWND filter) {
-  Window* d = win(HWND_DESKTOP);
-  return d ? firstInvalid(d, filter) : 0;
+  // With a filter, the window and its descendants are looked at.
+  Window* start = win(filter ? filter : HWND_DESKTOP);
+  if (!start || !visibleChain(start)) return 0;
+  return firstInvalid(start);
 }
 
 static void setArea(HPS hps, const Window* w, const Region& clip) {
@@ -133,10 +135,14 @@ void destroyAllSpaces() {
 void flushDisplay() {
   System& s = sys();
   if (!s.started) return;
-  // Spaces kept for drawing outside WM_PAINT may have drawn anywhere they can reach.
-  for (auto& kv : s.spaces) {
-    Window* w = win(kv.second.hwnd);
-    if (w && kv.second.kind == PSInfo::Cached) s.damage.unite(visibleRegion(w));
+  // Spaces kept for drawing outside WM_PAINT may have drawn anywhere they can reach, but
+  // only while messages ran.
+  if (s.dirty) {
+    for (auto& kv : s.spaces) {
+      Window* w = win(kv.second.hwnd);
+      if (w && kv.second.kind == PSInfo::Cached) s.damage.unite(visibleRegion(w));
+    }
+    s.dirty = false;
   }
   if (s.damage.empty()) return;
   cairo_surface_flush(s.desktop);
