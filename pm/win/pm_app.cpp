@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pm_winimpl.h"
+#include "impl/pm_winimpl.h"
 
 extern char** environ;
 
@@ -105,11 +105,14 @@ HAPP WinStartApp(HWND hwndNotify, PPROGDETAILS pDetails, PCSZ pszParams, void*, 
   }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  // The child starts with default signal handling, whatever the host changed.
-  sigset_t all;
-  sigemptyset(&all);
-  posix_spawnattr_setsigmask(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  // The child starts with default signal handling, whatever the host blocked or ignored.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGHUP, SIGTERM}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
   int err = posix_spawnp(&pid, pDetails->pszExecutable, &fa, &attr, argv.data(), env);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pm_winimpl.h"
+#include "impl/pm_winimpl.h"
 
 namespace pmwin {
 

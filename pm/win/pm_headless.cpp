@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "pm_backend.h"
+#include "impl/pm_backend.h"
 
 namespace pmwin {
 

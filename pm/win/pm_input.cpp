@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pm_backend.h"
+#include "impl/pm_backend.h"
 
 namespace pmwin {
 

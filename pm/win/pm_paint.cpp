@@ -5,7 +5,7 @@
 // by its children (WS_CLIPCHILDREN), and during WM_PAINT by the update area.
 #include <algorithm>
 
-#include "pm_backend.h"
+#include "impl/pm_backend.h"
 #include "pm_surface.h"
 
 namespace pmwin {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pm_winimpl.h"
+#include "impl/pm_winimpl.h"
 
 namespace pmwin {
 

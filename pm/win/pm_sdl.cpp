@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "pm_backend.h"
+#include "impl/pm_backend.h"
 
 namespace pmwin {
 

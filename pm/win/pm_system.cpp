@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "pm_backend.h"
+#include "impl/pm_backend.h"
 
 namespace pmwin {
 

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pm_display.h"
-#include "pmwin.h"
+#include "../pm_display.h"
+#include "../pmwin.h"
 
 namespace pmwin {
 
