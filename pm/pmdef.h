@@ -86,3 +86,5 @@ struct SIZEF {
 #define MRFROMSHORT(s) ((MRESULT)(uintptr_t)(USHORT)(s))
 #define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))
+
+typedef char* PCH;

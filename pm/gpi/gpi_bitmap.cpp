@@ -1,0 +1,249 @@
+// Bitmaps: Windows BMP files decoded by gdk-pixbuf (restricted to its BMP loader), bitmaps
+// from pixels, and drawing them into a presentation space.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "gpi_impl.h"
+
+namespace pmgpi {
+
+struct Bitmap {
+  cairo_surface_t* surface;  // ARGB32, premultiplied
+};
+
+namespace {
+
+std::unordered_set<Bitmap*>& liveBitmaps() {
+  static std::unordered_set<Bitmap*> live;
+  return live;
+}
+
+HBITMAP adopt(cairo_surface_t* s) {
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return 0;
+  }
+  Bitmap* bm = new Bitmap{s};
+  liveBitmaps().insert(bm);
+  return reinterpret_cast<HBITMAP>(bm);
+}
+
+uint16_t le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+// What we check ourselves before the decoder sees the bytes: that this is a BMP at all
+// and that its size is sane, so that a damaged header cannot ask for gigabytes.
+bool plausibleBmp(const unsigned char* d, size_t n) {
+  if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
+  uint32_t hdr = le32(d + 14);
+  int64_t w, h;
+  if (hdr == 12) {
+    w = le16(d + 18);
+    h = le16(d + 20);
+  } else if (hdr >= 40 && n >= 30) {
+    w = (int32_t)le32(d + 18);
+    h = (int32_t)le32(d + 22);
+  } else {
+    return false;
+  }
+  if (h < 0) h = -h;
+  return w > 0 && h > 0 && w <= 16384 && h <= 16384 && w * h <= (int64_t)64 << 20;
+}
+
+HBITMAP fromPixbuf(GdkPixbuf* pb) {
+  int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+  int nch = gdk_pixbuf_get_n_channels(pb), rs = gdk_pixbuf_get_rowstride(pb);
+  bool alpha = gdk_pixbuf_get_has_alpha(pb);
+  if (gdk_pixbuf_get_bits_per_sample(pb) != 8 || nch < 3 || w <= 0 || h <= 0) return 0;
+  const guchar* src = gdk_pixbuf_read_pixels(pb);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return 0;
+  }
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  int ds = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    const guchar* sp = src + (size_t)y * rs;
+    uint32_t* dp = reinterpret_cast<uint32_t*>(dst + (size_t)y * ds);
+    for (int x = 0; x < w; ++x, sp += nch) {
+      uint32_t a = alpha ? sp[3] : 255;
+      uint32_t r = sp[0] * a / 255, g = sp[1] * a / 255, b = sp[2] * a / 255;
+      dp[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return adopt(s);
+}
+
+}  // namespace
+
+Bitmap* bitmapOf(HBITMAP hbm) {
+  Bitmap* bm = reinterpret_cast<Bitmap*>(hbm);
+  if (!bm || liveBitmaps().find(bm) == liveBitmaps().end()) return nullptr;
+  return bm;
+}
+
+cairo_surface_t* bitmapSurface(Bitmap* bm) { return bm->surface; }
+
+}  // namespace pmgpi
+
+using namespace pmgpi;
+
+HBITMAP pmLoadBitmapMemory(const void* data, ULONG size) {
+  if (!data || !plausibleBmp(static_cast<const unsigned char*>(data), size)) return 0;
+  GError* err = nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", &err);
+  if (!loader) {
+    if (err) g_error_free(err);
+    return 0;
+  }
+  bool ok = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, &err);
+  // Closing reports images that ended early.
+  ok = gdk_pixbuf_loader_close(loader, ok ? &err : nullptr) && ok;
+  if (err) g_error_free(err);
+  HBITMAP hbm = 0;
+  if (ok) {
+    GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pb) hbm = fromPixbuf(pb);
+  }
+  g_object_unref(loader);
+  return hbm;
+}
+
+HBITMAP pmLoadBitmapFile(PCSZ path) {
+  if (!path) return 0;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return 0;
+  std::vector<unsigned char> bytes;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    bytes.insert(bytes.end(), buf, buf + n);
+    if (bytes.size() > ((size_t)1 << 30)) break;  // no BMP of ours is this large
+  }
+  bool bad = std::ferror(f) || bytes.size() > ((size_t)1 << 30);
+  std::fclose(f);
+  if (bad || bytes.empty()) return 0;
+  return pmLoadBitmapMemory(bytes.data(), (ULONG)bytes.size());
+}
+
+HBITMAP pmCreateBitmap(LONG cx, LONG cy, const ULONG* argb) {
+  if (cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384 || !argb) return 0;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return 0;
+  }
+  cairo_surface_flush(s);
+  unsigned char* d = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (LONG y = 0; y < cy; ++y) std::memcpy(d + (size_t)y * stride, argb + (size_t)y * cx, (size_t)cx * 4);
+  cairo_surface_mark_dirty(s);
+  return adopt(s);
+}
+
+BOOL pmQueryBitmapSize(HBITMAP hbm, SIZEL* size) {
+  Bitmap* bm = bitmapOf(hbm);
+  if (!bm || !size) return FALSE;
+  size->cx = cairo_image_surface_get_width(bm->surface);
+  size->cy = cairo_image_surface_get_height(bm->surface);
+  return TRUE;
+}
+
+ULONG pmQueryBitmapPixel(HBITMAP hbm, LONG x, LONG y) {
+  Bitmap* bm = bitmapOf(hbm);
+  if (!bm) return 0xFFFFFFFF;
+  int w = cairo_image_surface_get_width(bm->surface), h = cairo_image_surface_get_height(bm->surface);
+  if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;
+  cairo_surface_flush(bm->surface);
+  const unsigned char* d = cairo_image_surface_get_data(bm->surface);
+  uint32_t px;
+  std::memcpy(&px, d + (size_t)(h - 1 - y) * cairo_image_surface_get_stride(bm->surface) + 4 * (size_t)x, 4);
+  uint32_t a = px >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return px & 0xFFFFFF;
+  uint32_t r = ((px >> 16) & 0xFF) * 255 / a, g = ((px >> 8) & 0xFF) * 255 / a, b = (px & 0xFF) * 255 / a;
+  return (r << 16) | (g << 8) | b;
+}
+
+BOOL GpiDeleteBitmap(HBITMAP hbm) {
+  Bitmap* bm = bitmapOf(hbm);
+  if (!bm) return FALSE;
+  liveBitmaps().erase(bm);
+  cairo_surface_destroy(bm->surface);
+  delete bm;
+  return TRUE;
+}
+
+BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* pptlDst, LONG clrFore, LONG clrBack,
+                   ULONG fl) {
+  PS* ps = lookup(hps);
+  Bitmap* bm = bitmapOf(hbm);
+  if (!ps || !bm || !pptlDst || (fl & ~(ULONG)DBM_STRETCH)) return FALSE;
+  int bw = cairo_image_surface_get_width(bm->surface), bh = cairo_image_surface_get_height(bm->surface);
+  // Source part in bitmap pixels, y from the bottom, right/top exclusive.
+  RECTL src{0, 0, bw, bh};
+  if (prclSrc) {
+    src.xLeft = std::max<LONG>(prclSrc->xLeft, 0);
+    src.yBottom = std::max<LONG>(prclSrc->yBottom, 0);
+    src.xRight = std::min<LONG>(prclSrc->xRight, bw);
+    src.yTop = std::min<LONG>(prclSrc->yTop, bh);
+  }
+  if (src.xRight <= src.xLeft || src.yTop <= src.yBottom) return TRUE;
+  double sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
+  // Destination in cairo pixels: left, top, width, height.
+  double l, t, w, h;
+  if (fl & DBM_STRETCH) {
+    const RECTL* r = reinterpret_cast<const RECTL*>(pptlDst);
+    double ax, ay, bx, by;
+    worldToDevice(ps, r->xLeft, r->yBottom, &ax, &ay);
+    worldToDevice(ps, r->xRight, r->yTop, &bx, &by);
+    ax = std::nearbyint(ax), ay = std::nearbyint(ay), bx = std::nearbyint(bx), by = std::nearbyint(by);
+    l = ps->origin.x + std::min(ax, bx);
+    t = ps->height - ps->origin.y - std::max(ay, by);
+    w = std::fabs(bx - ax);
+    h = std::fabs(by - ay);
+    if (w <= 0 || h <= 0) return TRUE;
+  } else {
+    double dx, dy;
+    worldToDevice(ps, pptlDst->x, pptlDst->y, &dx, &dy);
+    dx = std::nearbyint(dx), dy = std::nearbyint(dy);
+    l = ps->origin.x + dx;
+    t = ps->height - ps->origin.y - dy - sh;
+    w = sw;
+    h = sh;
+  }
+  cairo_t* cr = ps->cr;
+  cairo_path_t* keep = nullptr;
+  if (ps->buildingPath || ps->buildingArea) {
+    cairo_identity_matrix(cr);
+    keep = cairo_copy_path(cr);
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, l, t, w, h);
+  cairo_clip(cr);
+  cairo_translate(cr, l, t);
+  cairo_scale(cr, w / sw, h / sh);
+  cairo_set_source_surface(cr, bm->surface, -src.xLeft, -(bh - src.yTop));
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  if (keep) {
+    cairo_identity_matrix(cr);
+    cairo_append_path(cr, keep);
+    cairo_path_destroy(keep);
+  }
+  cairo_set_matrix(cr, &ps->worldToCairo);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+}

@@ -1,0 +1,759 @@
+// Figures, paths and areas, and how they reach the pixels: cairo for normal drawing, a
+// coverage mask and bitwise mixing for exclusive-or and the other bitwise mixes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gpi_impl.h"
+
+namespace pmgpi {
+
+namespace {
+
+bool paintHas(Paint p, Paint bit) { return ((unsigned)p & (unsigned)bit) != 0; }
+
+bool bitwiseMix(LONG mix) { return mix == FM_XOR || mix == FM_OR || mix == FM_AND || mix == FM_INVERT; }
+
+bool building(const PS* ps) { return ps->buildingPath || ps->buildingArea; }
+
+// Cosmetic lines are one device pixel wide and include both end points (square caps
+// centred on pixel centres). Dash lengths are counted in lit and dark pixels.
+void setCosmetic(const PS* ps, cairo_t* cr, bool solid) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  static const double dot[] = {1, 2}, shortdash[] = {4, 4}, dashdot[] = {6, 2, 1, 2}, doubledot[] = {1, 1, 1, 4},
+                      longdash[] = {10, 4}, dashdoubledot[] = {6, 2, 1, 2, 1, 2}, alternate[] = {1, 1};
+  const double* on = nullptr;
+  int n = 0;
+  switch (solid ? LINETYPE_SOLID : ps->lineType) {
+    case LINETYPE_DOT: on = dot, n = 2; break;
+    case LINETYPE_SHORTDASH: on = shortdash, n = 2; break;
+    case LINETYPE_DASHDOT: on = dashdot, n = 4; break;
+    case LINETYPE_DOUBLEDOT: on = doubledot, n = 4; break;
+    case LINETYPE_LONGDASH: on = longdash, n = 2; break;
+    case LINETYPE_DASHDOUBLEDOT: on = dashdoubledot, n = 6; break;
+    case LINETYPE_ALTERNATE: on = alternate, n = 2; break;
+    default: break;
+  }
+  if (!n) {
+    cairo_set_dash(cr, nullptr, 0, 0);
+    return;
+  }
+  // The square caps add half a pixel at each end of a dash.
+  double d[6];
+  for (int i = 0; i < n; ++i) d[i] = (i % 2 == 0) ? on[i] - 1 : on[i] + 1;
+  cairo_set_dash(cr, d, n, 0);
+}
+
+double viewScale(const PS* ps) {
+  double a = fx(ps->view.fxM11), b = fx(ps->view.fxM12), c = fx(ps->view.fxM21), d = fx(ps->view.fxM22);
+  return std::sqrt(std::fabs(a * d - b * c));
+}
+
+void setGeometric(const PS* ps, cairo_t* cr) {
+  double w = std::max(1.0, ps->lineWidthGeom * viewScale(ps));
+  cairo_set_line_width(cr, w);
+  switch (ps->lineEnd) {
+    case LINEEND_SQUARE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+    case LINEEND_ROUND: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+    default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+  }
+  switch (ps->lineJoin) {
+    case LINEJOIN_ROUND: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+    case LINEJOIN_MITRE: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void setStroke(const PS* ps, cairo_t* cr, Paint what) {
+  if (paintHas(what, Paint::Stroke))
+    setGeometric(ps, cr);
+  else
+    setCosmetic(ps, cr, paintHas(what, Paint::Solid));
+}
+
+// Makes sure the scratch mask holds at least w x h pixels.
+bool ensureMask(PS* ps, int w, int h) {
+  if (ps->mask && w <= ps->maskW && h <= ps->maskH) return true;
+  int nw = std::max(w, ps->maskW), nh = std::max(h, ps->maskH);
+  nw = std::max(nw, 64);
+  nh = std::max(nh, 64);
+  cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, nw, nh);
+  if (cairo_surface_status(m) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(m);
+    return false;
+  }
+  if (ps->maskCr) cairo_destroy(ps->maskCr);
+  if (ps->mask) cairo_surface_destroy(ps->mask);
+  ps->mask = m;
+  ps->maskCr = cairo_create(m);
+  cairo_set_antialias(ps->maskCr, CAIRO_ANTIALIAS_NONE);
+  ps->maskW = nw;
+  ps->maskH = nh;
+  return true;
+}
+
+// Bitwise mixing: the figure is rendered without antialiasing into a mask over its own
+// bounding box, and the colour's RGB bits are mixed into every covered pixel. Drawing the
+// same figure twice in exclusive-or restores every pixel.
+LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline) {
+  cairo_t* cr = ps->cr;
+  if (!ps->raster) {
+    cairo_new_path(cr);
+    return GPI_ERROR;
+  }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool any = false;
+  auto unite = [&](double a, double b, double c, double d) {
+    if (c <= a || d <= b) return;
+    if (!any) {
+      x1 = a, y1 = b, x2 = c, y2 = d, any = true;
+    } else {
+      x1 = std::min(x1, a), y1 = std::min(y1, b), x2 = std::max(x2, c), y2 = std::max(y2, d);
+    }
+  };
+  double a, b, c, d;
+  if (paintHas(what, Paint::Fill)) {
+    cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill_extents(cr, &a, &b, &c, &d);
+    unite(a, b, c, d);
+  }
+  bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
+  if (strokes) {
+    setStroke(ps, cr, what);
+    cairo_stroke_extents(cr, &a, &b, &c, &d);
+    unite(a, b, c, d);
+  }
+  cairo_path_t* extra = nullptr;
+  if (extraOutline) {
+    // A separate outline (a box's boundary beside its widened fill).
+    cairo_path_t* main = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, extraOutline);
+    setCosmetic(ps, cr, false);
+    cairo_stroke_extents(cr, &a, &b, &c, &d);
+    unite(a, b, c, d);
+    extra = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, main);
+    cairo_path_destroy(main);
+  }
+  double cx1, cy1, cx2, cy2;
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  x1 = std::max({x1, cx1, 0.0});
+  y1 = std::max({y1, cy1, 0.0});
+  x2 = std::min({x2, cx2, (double)ps->width});
+  y2 = std::min({y2, cy2, (double)ps->height});
+  int bx = (int)std::floor(x1), by = (int)std::floor(y1);
+  int ex = (int)std::ceil(x2), ey = (int)std::ceil(y2);
+  if (!any || ex <= bx || ey <= by) {
+    cairo_new_path(cr);
+    if (extra) cairo_path_destroy(extra);
+    return GPI_OK;
+  }
+  int bw = ex - bx, bh = ey - by;
+  if (!ensureMask(ps, bw, bh)) {
+    cairo_new_path(cr);
+    if (extra) cairo_path_destroy(extra);
+    return GPI_ERROR;
+  }
+  cairo_surface_flush(ps->mask);
+  unsigned char* mdata = cairo_image_surface_get_data(ps->mask);
+  int mstride = cairo_image_surface_get_stride(ps->mask);
+  for (int y = 0; y < bh; ++y) std::memset(mdata + (size_t)y * mstride, 0, (size_t)bw);
+  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
+
+  cairo_path_t* p = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  cairo_t* m = ps->maskCr;
+  applyClip(ps, m, bx, by);
+  cairo_identity_matrix(m);
+  cairo_translate(m, -bx, -by);
+  cairo_new_path(m);
+  cairo_append_path(m, p);
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  if (paintHas(what, Paint::Fill)) {
+    cairo_set_fill_rule(m, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_pattern_t* src = areaSource(ps, true);
+    if (src) {
+      cairo_set_source(m, src);
+      if (strokes)
+        cairo_fill_preserve(m);
+      else
+        cairo_fill(m);
+      cairo_set_source_rgba(m, 0, 0, 0, 1);
+    } else if (!strokes) {
+      cairo_new_path(m);
+    }
+  }
+  if (strokes) {
+    setStroke(ps, m, what);
+    cairo_stroke(m);
+  }
+  if (extra) {
+    cairo_append_path(m, extra);
+    setCosmetic(ps, m, false);
+    cairo_stroke(m);
+    cairo_path_destroy(extra);
+  }
+  cairo_path_destroy(p);
+  cairo_surface_flush(ps->mask);
+  mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
+  return GPI_OK;
+}
+
+}  // namespace
+
+void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
+  cairo_surface_flush(ps->surface);
+  unsigned char* data = cairo_image_surface_get_data(ps->surface);
+  int stride = cairo_image_surface_get_stride(ps->surface);
+  const uint32_t bits = rgb & 0xFFFFFF;
+  for (int y = 0; y < bh; ++y) {
+    const uint8_t* mrow = mask + (size_t)y * mstride;
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)(by + y) * stride) + bx;
+    int x = 0;
+    while (x < bw) {
+      // Skip uncovered runs eight at a time; most of a box or line mask is empty.
+      if (x + 8 <= bw) {
+        uint64_t w;
+        std::memcpy(&w, mrow + x, 8);
+        if (!w) {
+          x += 8;
+          continue;
+        }
+      }
+      if (mrow[x]) {
+        uint32_t px = row[x];
+        switch (mix) {
+          case FM_XOR: px ^= bits; break;
+          case FM_OR: px |= bits; break;
+          case FM_AND: px &= bits | 0xFF000000u; break;
+          case FM_INVERT: px ^= 0xFFFFFFu; break;
+          default: break;
+        }
+        row[x] = px | 0xFF000000u;
+      }
+      ++x;
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(ps->surface, bx, by, bw, bh);
+}
+
+LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline) {
+  cairo_t* cr = ps->cr;
+  LONG rc = GPI_OK;
+  if (ps->mix == FM_LEAVEALONE) {
+    cairo_new_path(cr);
+    return GPI_OK;
+  }
+  // The path is already in device space: stroke widths count in device pixels.
+  cairo_identity_matrix(cr);
+  if (bitwiseMix(ps->mix)) {
+    rc = renderMasked(ps, what, winding, extraOutline);
+  } else {
+    cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
+    if (paintHas(what, Paint::Fill)) {
+      cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+      cairo_pattern_t* src = areaSource(ps, false);
+      if (src) {
+        cairo_set_source(cr, src);
+        if (strokes)
+          cairo_fill_preserve(cr);
+        else
+          cairo_fill(cr);
+      } else if (!strokes) {
+        cairo_new_path(cr);
+      }
+    }
+    if (strokes || extraOutline) {
+      setSourceRGB(cr, resolveColor(ps, ps->color, false));
+      if (strokes) {
+        setStroke(ps, cr, what);
+        cairo_stroke(cr);
+      }
+      if (extraOutline) {
+        cairo_append_path(cr, extraOutline);
+        setCosmetic(ps, cr, false);
+        cairo_stroke(cr);
+      }
+    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
+  }
+  cairo_new_path(cr);
+  cairo_set_matrix(cr, &ps->worldToCairo);
+  return rc;
+}
+
+}  // namespace pmgpi
+
+using namespace pmgpi;
+
+namespace {
+
+// Starts a figure at the current position: a fresh path when drawing directly, a new or
+// continued sub-path when a path or area is being built.
+void beginFigure(PS* ps) {
+  cairo_t* cr = ps->cr;
+  if (building(ps)) {
+    if (!ps->subpathOpen) {
+      cairo_move_to(cr, ps->cur.x, ps->cur.y);
+      ps->subpathOpen = true;
+    }
+    return;
+  }
+  cairo_new_path(cr);
+  cairo_move_to(cr, ps->cur.x, ps->cur.y);
+}
+
+LONG endFigure(PS* ps, Paint what) {
+  if (building(ps)) return GPI_OK;
+  return renderPath(ps, what, false, nullptr);
+}
+
+// Keeps a path under construction across a drawing call that needs the context's path.
+struct PathKeeper {
+  PS* ps;
+  cairo_path_t* saved = nullptr;
+  explicit PathKeeper(PS* p) : ps(p) {
+    if (building(ps)) {
+      cairo_identity_matrix(ps->cr);
+      saved = cairo_copy_path(ps->cr);
+      cairo_set_matrix(ps->cr, &ps->worldToCairo);
+      cairo_new_path(ps->cr);
+    }
+  }
+  ~PathKeeper() {
+    if (saved) {
+      cairo_identity_matrix(ps->cr);
+      cairo_new_path(ps->cr);
+      cairo_append_path(ps->cr, saved);
+      cairo_set_matrix(ps->cr, &ps->worldToCairo);
+      cairo_path_destroy(saved);
+    }
+  }
+};
+
+// Quadratic Bezier from the current point as a cubic.
+void quadTo(cairo_t* cr, double x0, double y0, double cx, double cy, double x1, double y1) {
+  cairo_curve_to(cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0), x1 + 2.0 / 3.0 * (cx - x1),
+                 y1 + 2.0 / 3.0 * (cy - y1), x1, y1);
+}
+
+// The arc from p0 through p1 to p2 on the shape of the arc parameters: in the space where
+// that shape is a circle, the circle through the three points.
+void arcPath(PS* ps, const POINTL& p0, const POINTL& p1, const POINTL& p2) {
+  cairo_t* cr = ps->cr;
+  double P = ps->arc.lP, Q = ps->arc.lQ, R = ps->arc.lR, S = ps->arc.lS;
+  // Shape space -> world: x = P*u + R*v, y = S*u + Q*v.
+  double det = P * Q - R * S;
+  cairo_matrix_t shape;
+  if (std::fabs(det) < 1e-9)
+    cairo_matrix_init_identity(&shape);
+  else
+    cairo_matrix_init(&shape, P, S, R, Q, 0, 0);
+  cairo_matrix_t inv = shape;
+  cairo_matrix_invert(&inv);
+  double u[3] = {(double)p0.x, (double)p1.x, (double)p2.x}, v[3] = {(double)p0.y, (double)p1.y, (double)p2.y};
+  for (int i = 0; i < 3; ++i) cairo_matrix_transform_point(&inv, &u[i], &v[i]);
+  double ax = u[0], ay = v[0], bx = u[1], by = v[1], cx = u[2], cy = v[2];
+  double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+  double scale = std::max({std::fabs(ax - bx), std::fabs(ay - by), std::fabs(cx - bx), std::fabs(cy - by), 1.0});
+  if (std::fabs(d) < 1e-9 * scale * scale) {
+    // Collinear points: the platform draws the two straight lines.
+    cairo_line_to(cr, p1.x, p1.y);
+    cairo_line_to(cr, p2.x, p2.y);
+    return;
+  }
+  double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+  double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+  double r = std::hypot(ax - ux, ay - uy);
+  double t0 = std::atan2(ay - uy, ax - ux), t1 = std::atan2(by - uy, bx - ux), t2 = std::atan2(cy - uy, cx - ux);
+  auto ccw = [](double from, double to) {
+    double s = to - from;
+    while (s < 0) s += 2 * M_PI;
+    while (s >= 2 * M_PI) s -= 2 * M_PI;
+    return s;
+  };
+  bool counter = ccw(t0, t1) <= ccw(t0, t2);
+  cairo_save(cr);
+  cairo_transform(cr, &shape);
+  if (counter)
+    cairo_arc(cr, ux, uy, r, t0, t0 + ccw(t0, t2));
+  else
+    cairo_arc_negative(cr, ux, uy, r, t0, t0 - ccw(t2, t0));
+  cairo_restore(cr);
+  // End exactly on the given point.
+  cairo_line_to(cr, p2.x, p2.y);
+}
+
+}  // namespace
+
+BOOL GpiMove(HPS hps, const POINTL* pptl) {
+  PS* ps = lookup(hps);
+  if (!ps || !pptl) return FALSE;
+  ps->cur = *pptl;
+  if (building(ps)) {
+    cairo_move_to(ps->cr, pptl->x, pptl->y);
+    ps->subpathOpen = true;
+  }
+  return TRUE;
+}
+
+BOOL GpiSetCurrentPosition(HPS hps, const POINTL* pptl) { return GpiMove(hps, pptl); }
+
+BOOL GpiQueryCurrentPosition(HPS hps, POINTL* pptl) {
+  PS* ps = lookup(hps);
+  if (!ps || !pptl) return FALSE;
+  *pptl = ps->cur;
+  return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL* pptl) {
+  PS* ps = lookup(hps);
+  if (!ps || !pptl) return GPI_ERROR;
+  beginFigure(ps);
+  cairo_line_to(ps->cr, pptl->x, pptl->y);
+  ps->cur = *pptl;
+  return endFigure(ps, Paint::Outline);
+}
+
+LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
+  PS* ps = lookup(hps);
+  if (!ps || lCount < 0 || (lCount && !aptl)) return GPI_ERROR;
+  if (!lCount) return GPI_OK;
+  beginFigure(ps);
+  for (LONG i = 0; i < lCount; ++i) cairo_line_to(ps->cr, aptl[i].x, aptl[i].y);
+  ps->cur = aptl[lCount - 1];
+  return endFigure(ps, Paint::Outline);
+}
+
+LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
+  PS* ps = lookup(hps);
+  if (!ps || lCount < 0 || (lCount && !aptl)) return GPI_ERROR;
+  if (!lCount) return GPI_OK;
+  beginFigure(ps);
+  cairo_t* cr = ps->cr;
+  if (lCount == 1) {
+    cairo_line_to(cr, aptl[0].x, aptl[0].y);
+  } else {
+    // Control polygon q0 (current position), q1 .. qn; the curve starts at q0, ends at qn
+    // and passes through the midpoints of the inner edges, tangent to every edge.
+    auto q = [&](LONG i) -> POINTL { return i == 0 ? ps->cur : aptl[i - 1]; };
+    double sx = ps->cur.x, sy = ps->cur.y;
+    for (LONG i = 1; i < lCount; ++i) {
+      POINTL c = q(i), nx = q(i + 1);
+      double ex, ey;
+      if (i == lCount - 1) {
+        ex = nx.x;
+        ey = nx.y;
+      } else {
+        ex = (c.x + (double)nx.x) / 2;
+        ey = (c.y + (double)nx.y) / 2;
+      }
+      quadTo(cr, sx, sy, c.x, c.y, ex, ey);
+      sx = ex;
+      sy = ey;
+    }
+  }
+  ps->cur = aptl[lCount - 1];
+  return endFigure(ps, Paint::Outline);
+}
+
+LONG GpiPointArc(HPS hps, const POINTL* aptl) {
+  PS* ps = lookup(hps);
+  if (!ps || !aptl) return GPI_ERROR;
+  POINTL p0 = ps->cur;
+  beginFigure(ps);
+  arcPath(ps, p0, aptl[0], aptl[1]);
+  ps->cur = aptl[1];
+  return endFigure(ps, Paint::Outline);
+}
+
+LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMult) {
+  PS* ps = lookup(hps);
+  if (!ps || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMult <= 0) return GPI_ERROR;
+  cairo_t* cr = ps->cr;
+  double m = fx(fxMult);
+  cairo_matrix_t shape;
+  cairo_matrix_init(&shape, ps->arc.lP * m, ps->arc.lS * m, ps->arc.lR * m, ps->arc.lQ * m, ps->cur.x, ps->cur.y);
+  if (!building(ps)) cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_transform(cr, &shape);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+  ps->subpathOpen = false;
+  if (building(ps)) return GPI_OK;
+  return renderPath(ps, (Paint)lControl, false, nullptr);
+}
+
+LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRound) {
+  PS* ps = lookup(hps);
+  if (!ps || !pptl || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
+    return GPI_ERROR;
+  cairo_t* cr = ps->cr;
+  double x0 = std::min(ps->cur.x, pptl->x), x1 = std::max(ps->cur.x, pptl->x);
+  double y0 = std::min(ps->cur.y, pptl->y), y1 = std::max(ps->cur.y, pptl->y);
+  double rx = std::min(lHRound / 2.0, (x1 - x0) / 2), ry = std::min(lVRound / 2.0, (y1 - y0) / 2);
+  auto boxPath = [&](double grow) {
+    // grow is in device pixels: the fill covers the boundary pixels, which sit on the
+    // corners' pixel centres.
+    cairo_new_sub_path(cr);
+    if (rx <= 0 || ry <= 0) {
+      if (grow > 0) {
+        double ax, ay, bx, by;
+        worldToDevice(ps, x0, y0, &ax, &ay);
+        worldToDevice(ps, x1, y1, &bx, &by);
+        double l, t, r, b;
+        deviceToCairo(ps, std::min(ax, bx) - grow, std::max(ay, by) + grow, &l, &t);
+        deviceToCairo(ps, std::max(ax, bx) + grow, std::min(ay, by) - grow, &r, &b);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, l, t, r - l, b - t);
+        cairo_set_matrix(cr, &ps->worldToCairo);
+      } else {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, x0, y1);
+        cairo_close_path(cr);
+      }
+      return;
+    }
+    cairo_save(cr);
+    auto corner = [&](double cx, double cy, double a0) {
+      cairo_save(cr);
+      cairo_translate(cr, cx, cy);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, a0, a0 + M_PI / 2);
+      cairo_restore(cr);
+    };
+    corner(x1 - rx, y0 + ry, -M_PI / 2);
+    corner(x1 - rx, y1 - ry, 0);
+    corner(x0 + rx, y1 - ry, M_PI / 2);
+    corner(x0 + rx, y0 + ry, M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+  };
+  if (building(ps)) {
+    boxPath(0);
+    ps->subpathOpen = false;
+    return GPI_OK;
+  }
+  cairo_new_path(cr);
+  const MATRIXLF& v = ps->view;
+  bool axisAligned = v.fxM12 == 0 && v.fxM21 == 0;
+  bool square = rx <= 0 || ry <= 0;
+  if ((lControl & DRO_FILL) && axisAligned && square) {
+    boxPath(0.5);
+    if (lControl == DRO_FILL) return renderPath(ps, Paint::Fill, false, nullptr);
+    // Fill and outline: the widened fill covers the outline's pixels; the outline is drawn
+    // as well so that it keeps its own colour and line type over a pattern.
+    cairo_path_t* outline = nullptr;
+    {
+      cairo_path_t* fillp = cairo_copy_path(cr);
+      cairo_new_path(cr);
+      boxPath(0);
+      cairo_identity_matrix(cr);
+      outline = cairo_copy_path(cr);
+      cairo_set_matrix(cr, &ps->worldToCairo);
+      cairo_new_path(cr);
+      cairo_append_path(cr, fillp);
+      cairo_path_destroy(fillp);
+    }
+    LONG rc = renderPath(ps, Paint::Fill, false, outline);
+    cairo_path_destroy(outline);
+    return rc;
+  }
+  boxPath(0);
+  return renderPath(ps, (Paint)lControl, false, nullptr);
+}
+
+LONG GpiMarker(HPS hps, const POINTL* pptl) { return GpiPolyMarker(hps, 1, pptl); }
+
+LONG GpiPolyMarker(HPS hps, LONG lCount, const POINTL* aptl) {
+  PS* ps = lookup(hps);
+  if (!ps || lCount < 0 || (lCount && !aptl) || building(ps)) return GPI_ERROR;
+  if (!lCount) return GPI_OK;
+  ps->cur = aptl[lCount - 1];
+  if (ps->marker == MARKSYM_BLANK) return GPI_OK;
+  cairo_t* cr = ps->cr;
+  cairo_new_path(cr);
+  // Markers keep their size in device pixels whatever the view: built in device space.
+  bool solid = ps->marker == MARKSYM_SOLIDDIAMOND || ps->marker == MARKSYM_SOLIDSQUARE || ps->marker == MARKSYM_DOT;
+  for (LONG i = 0; i < lCount; ++i) {
+    double dx, dy, x, y;
+    worldToDevice(ps, aptl[i].x, aptl[i].y, &dx, &dy);
+    deviceToCairo(ps, std::nearbyint(dx), std::nearbyint(dy), &x, &y);
+    cairo_identity_matrix(cr);
+    const double h = 3;
+    switch (ps->marker) {
+      case MARKSYM_PLUS:
+        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
+        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
+        break;
+      case MARKSYM_DIAMOND:
+      case MARKSYM_SOLIDDIAMOND:
+        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x, y - h), cairo_line_to(cr, x + h, y);
+        cairo_line_to(cr, x, y + h), cairo_close_path(cr);
+        break;
+      case MARKSYM_SQUARE:
+      case MARKSYM_SOLIDSQUARE:
+        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y - h), cairo_line_to(cr, x + h, y + h);
+        cairo_line_to(cr, x - h, y + h), cairo_close_path(cr);
+        break;
+      case MARKSYM_SIXPOINTSTAR:
+        for (int k = 0; k < 3; ++k) {
+          double a = k * M_PI / 3 + M_PI / 2;
+          cairo_move_to(cr, x + std::round(h * std::cos(a)), y - std::round(h * std::sin(a)));
+          cairo_line_to(cr, x - std::round(h * std::cos(a)), y + std::round(h * std::sin(a)));
+        }
+        break;
+      case MARKSYM_EIGHTPOINTSTAR:
+        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
+        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
+        cairo_move_to(cr, x - h + 1, y - h + 1), cairo_line_to(cr, x + h - 1, y + h - 1);
+        cairo_move_to(cr, x - h + 1, y + h - 1), cairo_line_to(cr, x + h - 1, y - h + 1);
+        break;
+      case MARKSYM_DOT:
+        cairo_move_to(cr, x - 1, y - 1), cairo_line_to(cr, x + 1, y - 1), cairo_line_to(cr, x + 1, y + 1);
+        cairo_line_to(cr, x - 1, y + 1), cairo_close_path(cr);
+        break;
+      case MARKSYM_SMALLCIRCLE:
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
+        cairo_close_path(cr);
+        break;
+      default:  // cross
+        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y + h);
+        cairo_move_to(cr, x - h, y + h), cairo_line_to(cr, x + h, y - h);
+        break;
+    }
+    cairo_set_matrix(cr, &ps->worldToCairo);
+  }
+  // Solid markers are filled and outlined in the line colour, whatever the area pattern.
+  LONG savedPattern = ps->pattern, savedSet = ps->patternSet;
+  ps->pattern = PATSYM_SOLID;
+  ps->patternSet = LCID_DEFAULT;
+  LONG rc = renderPath(ps, solid ? (Paint)((unsigned)Paint::FillOutline | (unsigned)Paint::Solid) : Paint::OutlineSolid,
+                       false, nullptr);
+  ps->pattern = savedPattern;
+  ps->patternSet = savedSet;
+  return rc;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths and areas
+
+BOOL GpiBeginPath(HPS hps, LONG lPath) {
+  PS* ps = lookup(hps);
+  if (!ps || lPath != 1 || ps->buildingArea) return FALSE;
+  if (ps->path) {
+    cairo_path_destroy(ps->path);
+    ps->path = nullptr;
+  }
+  cairo_new_path(ps->cr);
+  ps->buildingPath = true;
+  ps->subpathOpen = false;
+  return TRUE;
+}
+
+BOOL GpiEndPath(HPS hps) {
+  PS* ps = lookup(hps);
+  if (!ps || !ps->buildingPath) return FALSE;
+  cairo_identity_matrix(ps->cr);
+  ps->path = cairo_copy_path(ps->cr);
+  cairo_new_path(ps->cr);
+  cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  ps->buildingPath = false;
+  ps->subpathOpen = false;
+  if (ps->path->status != CAIRO_STATUS_SUCCESS) {
+    cairo_path_destroy(ps->path);
+    ps->path = nullptr;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GpiCloseFigure(HPS hps) {
+  PS* ps = lookup(hps);
+  if (!ps || !building(ps)) return FALSE;
+  if (ps->subpathOpen) cairo_close_path(ps->cr);
+  ps->subpathOpen = false;
+  return TRUE;
+}
+
+namespace {
+// Takes the finished path into the context for one rendering.
+bool takePath(PS* ps, LONG lPath) {
+  if (lPath != 1 || !ps->path || building(ps)) return false;
+  cairo_identity_matrix(ps->cr);
+  cairo_new_path(ps->cr);
+  cairo_append_path(ps->cr, ps->path);
+  cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  cairo_path_destroy(ps->path);
+  ps->path = nullptr;
+  return true;
+}
+}  // namespace
+
+LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions) {
+  PS* ps = lookup(hps);
+  if (!ps || (lOptions != FPATH_ALTERNATE && lOptions != FPATH_WINDING) || !takePath(ps, lPath)) return GPI_ERROR;
+  return renderPath(ps, Paint::Fill, lOptions == FPATH_WINDING, nullptr);
+}
+
+LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions) {
+  PS* ps = lookup(hps);
+  if (!ps || flOptions != 0 || !takePath(ps, lPath)) return GPI_ERROR;
+  return renderPath(ps, Paint::Stroke, false, nullptr);
+}
+
+LONG GpiOutlinePath(HPS hps, LONG lPath, LONG lOptions) {
+  PS* ps = lookup(hps);
+  if (!ps || lOptions != 0 || !takePath(ps, lPath)) return GPI_ERROR;
+  return renderPath(ps, Paint::Outline, false, nullptr);
+}
+
+BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
+  PS* ps = lookup(hps);
+  if (!ps || building(ps) || (flOptions & ~(ULONG)(BA_BOUNDARY | BA_WINDING))) return FALSE;
+  cairo_new_path(ps->cr);
+  ps->buildingArea = true;
+  ps->areaOptions = flOptions;
+  ps->subpathOpen = false;
+  return TRUE;
+}
+
+LONG GpiEndArea(HPS hps) {
+  PS* ps = lookup(hps);
+  if (!ps || !ps->buildingArea) return GPI_ERROR;
+  ps->buildingArea = false;
+  ps->subpathOpen = false;
+  Paint what = (ps->areaOptions & BA_BOUNDARY) ? Paint::FillOutline : Paint::Fill;
+  return renderPath(ps, what, (ps->areaOptions & BA_WINDING) != 0, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+  PS* ps = lookup(hps);
+  if (!ps || !prcl) return FALSE;
+  if (lColor < CLR_FALSE || (!ps->rgbMode && lColor >= (LONG)ps->table.size()) || lColor > 0xFFFFFF) return FALSE;
+  if (prcl->xRight <= prcl->xLeft || prcl->yTop <= prcl->yBottom) return TRUE;
+  PathKeeper keep(ps);
+  cairo_t* cr = ps->cr;
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, (double)ps->origin.x + prcl->xLeft, (double)ps->height - ps->origin.y - prcl->yTop,
+                  (double)prcl->xRight - prcl->xLeft, (double)prcl->yTop - prcl->yBottom);
+  setSourceRGB(cr, resolveColor(ps, lColor, false));
+  cairo_fill(cr);
+  cairo_set_matrix(cr, &ps->worldToCairo);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+}

@@ -1,0 +1,129 @@
+// Inside of the graphics interface: the presentation space record and the helpers the
+// drawing sources share. Not installed.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pm_surface.h"
+#include "pmgpi.h"
+
+namespace pmgpi {
+
+enum class PSKind { Surface, Memory, Export };
+
+// What a figure asks of the renderer for the path built in the space's cairo context.
+// Fill, Outline and FillOutline have the values of DRO_FILL, DRO_OUTLINE and DRO_OUTLINEFILL.
+// Stroke is the geometric line of GpiStrokePath; Solid draws outlines solid whatever the
+// line type (markers).
+enum class Paint : unsigned { None = 0, Fill = 1, Outline = 2, FillOutline = 3, Stroke = 4, Solid = 8, OutlineSolid = 10 };
+
+struct Bitmap;
+struct LogFont;
+
+struct PS {
+  uint32_t magic;
+  PSKind kind;
+  PMEXPORT exportKind = PMEXPORT_PNG;
+  std::string exportPath;
+  cairo_surface_t* surface = nullptr;  // referenced
+  cairo_t* cr = nullptr;
+  bool raster = true;  // image surface whose pixels we may touch
+  int width = 0;
+  int height = 0;
+
+  // Window area within the surface.
+  POINTL origin{0, 0};
+  std::vector<RECTL> clip;  // surface pixels, right/top exclusive
+  bool hasLimits = false;
+  RECTL limits{0, 0, 0, 0};  // world, inclusive
+
+  MATRIXLF view;
+  cairo_matrix_t worldToCairo;  // view, origin and the flip to cairo's y-down pixels
+  bool viewInvertible = true;
+
+  // Colours.
+  bool rgbMode = false;
+  std::vector<ULONG> table;  // index -> 0x00RRGGBB
+  LONG color = CLR_DEFAULT;
+  LONG backColor = CLR_DEFAULT;
+  LONG mix = FM_DEFAULT;
+  LONG backMix = BM_DEFAULT;
+
+  // Lines and areas.
+  LONG lineType = LINETYPE_DEFAULT;
+  LONG lineWidthGeom = 1;
+  LONG lineEnd = LINEEND_DEFAULT;
+  LONG lineJoin = LINEJOIN_DEFAULT;
+  LONG pattern = PATSYM_DEFAULT;
+  LONG patternSet = LCID_DEFAULT;
+  ARCPARAMS arc{1, 1, 0, 0};
+  LONG marker = MARKSYM_DEFAULT;
+  POINTL cur{0, 0};
+  bool antialias = false;
+
+  // Path and area state. While building, figures go into the cairo context's path.
+  bool buildingPath = false;
+  bool buildingArea = false;
+  ULONG areaOptions = 0;
+  cairo_path_t* path = nullptr;  // finished path, in cairo device coordinates
+  bool subpathOpen = false;
+
+  // Logical fonts and bitmap ids by lcid.
+  std::map<LONG, LogFont*> fonts;
+  std::map<LONG, HBITMAP> bitmapIds;
+  LONG charSet = LCID_DEFAULT;
+  SIZEF charBox;
+  GRADIENTL charAngle{1, 0};
+  POINTL charShear{0, 1};
+
+  // Scratch mask for exclusive-or drawing, grown to the largest figure seen.
+  cairo_surface_t* mask = nullptr;
+  cairo_t* maskCr = nullptr;
+  int maskW = 0;
+  int maskH = 0;
+
+  // Cached pattern source.
+  cairo_pattern_t* patSource = nullptr;
+  uint64_t patKey = ~0ull;
+};
+
+PS* lookup(HPS hps);
+// Recomputes worldToCairo after the view or origin changed.
+void updateMatrix(PS* ps);
+// Applies the window clip and viewing limits to a cairo context whose device space is
+// the surface shifted by (-dx, -dy).
+void applyClip(PS* ps, cairo_t* cr, double dx, double dy);
+ULONG resolveColor(const PS* ps, LONG color, bool background);
+void setSourceRGB(cairo_t* cr, ULONG rgb);
+
+// World to device (double) and back.
+void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy);
+void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy);
+
+// Renders the current path of ps->cr (built under worldToCairo) as asked, honouring the
+// mix; extraOutline (cairo device coordinates) is outlined as well, in the same pass.
+// Clears the path. Returns GPI_OK or GPI_ERROR.
+LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline);
+// Mixes the colour's RGB bits (exclusive-or or another bitwise mix) into the pixels of the
+// surface rectangle (bx, by, bw, bh) (cairo pixels) that the mask covers; alpha stays opaque.
+void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb,
+               LONG mix);
+
+// The source areas are filled with: the colour, a pattern cell or a bitmap tile. For a
+// mask, opaque where the foreground goes. Null when nothing is to be drawn. Owned by ps.
+cairo_pattern_t* areaSource(PS* ps, bool forMask);
+Bitmap* bitmapOf(HBITMAP hbm);
+cairo_surface_t* bitmapSurface(Bitmap* bm);
+
+// Fonts.
+void releaseFonts(PS* ps);
+void releaseLogFont(LogFont* f);
+bool appendTextPath(PS* ps, const POINTL& start, LONG n, const char* s, POINTL* concat);
+
+inline double fx(FIXED f) { return f / 65536.0; }
+
+}  // namespace pmgpi

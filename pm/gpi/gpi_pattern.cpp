@@ -1,0 +1,192 @@
+// Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
+// background colour, and bitmaps set as the pattern set, tiled from the device origin.
+#include <cstring>
+
+#include "gpi_impl.h"
+
+namespace pmgpi {
+
+namespace {
+
+// Cells, rows from the top, the leftmost pixel in the high bit. Four-row patterns repeat.
+struct Cell {
+  uint8_t rows[8];
+};
+
+const Cell* cellOf(LONG symbol) {
+  static const Cell dense1{{0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD, 0xFF, 0x77}};
+  static const Cell dense2{{0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77}};
+  static const Cell dense3{{0x55, 0xBB, 0x55, 0xEE, 0x55, 0xBB, 0x55, 0xEE}};
+  static const Cell dense4{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+  static const Cell dense5{{0xAA, 0x44, 0xAA, 0x11, 0xAA, 0x44, 0xAA, 0x11}};
+  static const Cell dense6{{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}};
+  static const Cell dense7{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
+  static const Cell dense8{{0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}};
+  static const Cell vert{{0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}};
+  static const Cell horiz{{0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}};
+  static const Cell diag1{{0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}};  // rising to the right
+  static const Cell diag2{{0x33, 0x66, 0xCC, 0x99, 0x33, 0x66, 0xCC, 0x99}};
+  static const Cell diag3{{0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}};  // falling to the right
+  static const Cell diag4{{0x99, 0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66, 0x33}};
+  static const Cell empty{{0, 0, 0, 0, 0, 0, 0, 0}};
+  static const Cell halftone{{0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33}};
+  static const Cell hatch{{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}};
+  static const Cell diaghatch{{0x99, 0x66, 0x66, 0x99, 0x99, 0x66, 0x66, 0x99}};
+  switch (symbol) {
+    case PATSYM_DENSE1: return &dense1;
+    case PATSYM_DENSE2: return &dense2;
+    case PATSYM_DENSE3: return &dense3;
+    case PATSYM_DENSE4: return &dense4;
+    case PATSYM_DENSE5: return &dense5;
+    case PATSYM_DENSE6: return &dense6;
+    case PATSYM_DENSE7: return &dense7;
+    case PATSYM_DENSE8: return &dense8;
+    case PATSYM_VERT: return &vert;
+    case PATSYM_HORIZ: return &horiz;
+    case PATSYM_DIAG1: return &diag1;
+    case PATSYM_DIAG2: return &diag2;
+    case PATSYM_DIAG3: return &diag3;
+    case PATSYM_DIAG4: return &diag4;
+    case PATSYM_NOSHADE:
+    case PATSYM_BLANK: return &empty;
+    case PATSYM_HALFTONE: return &halftone;
+    case PATSYM_HATCH: return &hatch;
+    case PATSYM_DIAGHATCH: return &diaghatch;
+    default: return nullptr;  // solid
+  }
+}
+
+cairo_pattern_t* opaque() {
+  static cairo_pattern_t* p = cairo_pattern_create_rgba(0, 0, 0, 1);
+  return p;
+}
+
+// Tiles are aligned so that their bottom row lies on device row 0 and their left column on
+// device column 0.
+void alignTile(PS* ps, cairo_pattern_t* p) {
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -ps->origin.x, -(ps->height - ps->origin.y));
+  cairo_pattern_set_matrix(p, &m);
+}
+
+cairo_pattern_t* cellPattern(const Cell& c, bool forMask, ULONG fg, ULONG bg, bool leaveBack) {
+  cairo_surface_t* s = cairo_image_surface_create(forMask ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_surface_flush(s);
+  unsigned char* d = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      bool on = (c.rows[y] >> (7 - x)) & 1;
+      if (forMask) {
+        d[y * stride + x] = on ? 0xFF : 0;
+      } else {
+        uint32_t px = on ? (0xFF000000u | fg) : (leaveBack ? 0u : (0xFF000000u | bg));
+        std::memcpy(d + y * stride + 4 * x, &px, 4);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_surface_destroy(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
+}
+
+}  // namespace
+
+cairo_pattern_t* areaSource(PS* ps, bool forMask) {
+  if (ps->patternSet != LCID_DEFAULT) {
+    auto it = ps->bitmapIds.find(ps->patternSet);
+    Bitmap* bm = it == ps->bitmapIds.end() ? nullptr : bitmapOf(it->second);
+    if (!bm) return forMask ? opaque() : nullptr;
+    if (forMask) return opaque();
+    // Not cached: the bitmap may be deleted and another made at the same handle.
+    if (ps->patSource) cairo_pattern_destroy(ps->patSource);
+    ps->patSource = cairo_pattern_create_for_surface(bitmapSurface(bm));
+    ps->patKey = ~0ull;
+    cairo_pattern_set_extend(ps->patSource, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(ps->patSource, CAIRO_FILTER_NEAREST);
+    alignTile(ps, ps->patSource);
+    return ps->patSource;
+  }
+  const Cell* cell = cellOf(ps->pattern);
+  bool leave = ps->backMix != BM_OVERPAINT;
+  if (!cell) {
+    if (forMask) return opaque();
+  } else if (cell->rows[0] == 0 && cell->rows[1] == 0 && cell->rows[2] == 0 && cell->rows[3] == 0 && leave) {
+    return nullptr;  // nothing in the foreground, background left alone
+  }
+  ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
+  uint64_t key = ((uint64_t)(ps->pattern & 0xFF) << 56) | ((uint64_t)leave << 55) | ((uint64_t)forMask << 54) |
+                 ((uint64_t)fg << 24) | bg;
+  if (ps->patSource && ps->patKey == key) {
+    if (cell) alignTile(ps, ps->patSource);
+    return ps->patSource;
+  }
+  if (ps->patSource) cairo_pattern_destroy(ps->patSource);
+  if (!cell)
+    ps->patSource = cairo_pattern_create_rgb(((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0, (fg & 0xFF) / 255.0);
+  else
+    ps->patSource = cellPattern(*cell, forMask, fg, bg, leave);
+  ps->patKey = key;
+  if (cell) alignTile(ps, ps->patSource);
+  return ps->patSource;
+}
+
+}  // namespace pmgpi
+
+using namespace pmgpi;
+
+BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
+  PS* ps = lookup(hps);
+  if (!ps || !((lPatternSymbol >= PATSYM_DEFAULT && lPatternSymbol <= PATSYM_DIAGHATCH) || lPatternSymbol == PATSYM_BLANK))
+    return FALSE;
+  ps->pattern = lPatternSymbol;
+  return TRUE;
+}
+
+LONG GpiQueryPattern(HPS hps) {
+  PS* ps = lookup(hps);
+  return ps ? ps->pattern : GPI_ALTERROR;
+}
+
+BOOL GpiSetPatternSet(HPS hps, LONG lSet) {
+  PS* ps = lookup(hps);
+  if (!ps) return FALSE;
+  if (lSet != LCID_DEFAULT && ps->bitmapIds.find(lSet) == ps->bitmapIds.end()) return FALSE;
+  ps->patternSet = lSet;
+  return TRUE;
+}
+
+LONG GpiQueryPatternSet(HPS hps) {
+  PS* ps = lookup(hps);
+  return ps ? ps->patternSet : GPI_ALTERROR;
+}
+
+BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid) {
+  PS* ps = lookup(hps);
+  if (!ps || lLcid < 1 || lLcid > 254 || !bitmapOf(hbm)) return FALSE;
+  if (ps->bitmapIds.count(lLcid) || ps->fonts.count(lLcid)) return FALSE;  // id in use
+  ps->bitmapIds[lLcid] = hbm;
+  return TRUE;
+}
+
+BOOL GpiDeleteSetId(HPS hps, LONG lLcid) {
+  PS* ps = lookup(hps);
+  if (!ps) return FALSE;
+  auto b = ps->bitmapIds.find(lLcid);
+  if (b != ps->bitmapIds.end()) {
+    ps->bitmapIds.erase(b);
+    if (ps->patternSet == lLcid) ps->patternSet = LCID_DEFAULT;
+    return TRUE;
+  }
+  auto f = ps->fonts.find(lLcid);
+  if (f != ps->fonts.end()) {
+    releaseLogFont(f->second);
+    ps->fonts.erase(f);
+    if (ps->charSet == lLcid) ps->charSet = LCID_DEFAULT;
+    return TRUE;
+  }
+  return FALSE;
+}

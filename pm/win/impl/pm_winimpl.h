@@ -1,0 +1,257 @@
+// Inside the window system: window records, regions, the system state shared by the
+// window, message, paint, input and display sources. Not installed for users.
+#pragma once
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "../pm_display.h"
+#include "../pmwin.h"
+
+namespace pmwin {
+
+// A set of pixels as rectangles (cairo's region); coordinates are whatever the owner says,
+// rectangles have exclusive right and top edges.
+class Region {
+ public:
+  Region();
+  explicit Region(const RECTL& rc);
+  Region(const Region& other);
+  Region(Region&& other) noexcept;
+  Region& operator=(Region other) noexcept;
+  ~Region();
+
+  bool empty() const;
+  void clear();
+  void unite(const Region& other);
+  void unite(const RECTL& rc);
+  void subtract(const Region& other);
+  void subtract(const RECTL& rc);
+  void intersect(const Region& other);
+  void intersect(const RECTL& rc);
+  void translate(LONG dx, LONG dy);
+  bool contains(LONG x, LONG y) const;
+  RECTL bounds() const;
+  std::vector<RECTL> rects() const;
+  bool equals(const Region& other) const;
+
+ private:
+  cairo_region_t* r_;
+};
+
+inline RECTL makeRect(LONG x, LONG y, LONG cx, LONG cy) { return RECTL{x, y, x + cx, y + cy}; }
+
+struct WndClass {
+  std::string name;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cbData = 0;
+};
+
+struct Window {
+  HWND hwnd = 0;
+  std::string className;
+  ULONG classStyle = 0;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG id = 0;
+  HWND parent = 0;
+  HWND owner = 0;
+  std::vector<HWND> children;  // bottom of the z-order first
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent's coordinates
+  std::string text;
+  std::vector<unsigned char> words;
+  Region update;  // window coordinates
+  bool destroying = false;
+  bool paintValidated = false;  // set when the update area was taken during WM_PAINT
+  // Modal loop state
+  bool dismissed = false;
+  ULONG dlgResult = 0;
+  // Frame windows
+  ULONG frameFlags = 0;
+  bool dragging = false;
+  POINTL dragOffset{0, 0};
+};
+
+// Raw input with the clock time it arrived.
+struct RawInput {
+  PMINPUT in;
+  uint64_t time;
+};
+
+struct Timer {
+  HWND hwnd;
+  ULONG id;
+  ULONG period;
+  uint64_t due;
+};
+
+struct PointerPic {
+  LONG cx = 0, cy = 0, xHot = 0, yHot = 0;
+  std::vector<uint32_t> argb;  // rows from the top
+  bool system = false;
+};
+
+struct PSInfo {
+  HWND hwnd;
+  enum Kind { Paint, Cached } kind;
+  bool inPaint;  // a cached space lent to WinBeginPaint
+};
+
+struct ClickState {
+  bool active = false;  // a press waits for its release
+  HWND hwnd = 0;
+  POINTL pt{0, 0};
+  bool moved = false;
+  bool dbl = false;
+};
+
+struct LastPress {
+  ULONG button = 0;
+  HWND hwnd = 0;
+  POINTL pt{0, 0};
+  uint64_t time = 0;
+  bool dbl = false;
+  bool valid = false;
+};
+
+struct ChildApp {
+  HAPP happ;
+  int pid;
+  HWND notify;
+  bool notifyOnEnd;
+};
+
+class Backend;
+struct Script;
+struct ScriptDeleter {
+  void operator()(Script* s) const;
+};
+
+struct System {
+  bool started = false;
+  bool queueCreated = false;
+  std::thread::id mainThread;
+  PMDISPLAYCONFIG config{PMDISPLAY_AUTO, 0, 0, nullptr};
+  PMDISPLAY running = PMDISPLAY_AUTO;
+  std::string title;
+  std::unique_ptr<Backend> backend;
+
+  std::map<std::string, WndClass> classes;
+  std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+  HWND nextHandle = 0x10000;
+
+  // Posted messages; the only state other threads touch.
+  std::mutex postMutex;
+  std::deque<QMSG> posted;
+
+  std::deque<RawInput> input;
+  std::vector<Timer> timers;
+  ULONG nextSysTimer = TID_USERMAX + 1;
+
+  HWND capture = 0, focus = 0, active = 0;
+  POINTL pointer{0, 0};
+  ULONG kcState = 0;  // KC_SHIFT | KC_CTRL | KC_ALT as key events left them
+  std::map<uint32_t, bool> keysDown;  // key identity -> down
+  bool buttons[4] = {false, false, false, false};
+  ClickState click[4];
+  LastPress lastPress;
+
+  std::map<HPOINTER, PointerPic> pointers;
+  HPOINTER nextPointer = 0x100;
+  HPOINTER sysPointers[6] = {0, 0, 0, 0, 0, 0};
+  HPOINTER currentPointer = 0;
+  bool pointerSetInMove = false;
+
+  std::map<HPS, PSInfo> spaces;
+
+  // The desktop is the lower-left cx by cy part of this surface (surfW by surfH), so that
+  // presentation spaces keep their surface when the display is resized within it.
+  cairo_surface_t* desktop = nullptr;
+  LONG surfW = 0, surfH = 0;
+  Region damage;  // desktop coordinates, waiting to be presented
+  bool dirty = false;
+
+  // Clock: real milliseconds, or a virtual count under the headless display.
+  bool virtualClock = false;
+  uint64_t virtualNow = 0;
+  std::chrono::steady_clock::time_point realStart;
+  ULONG msgTime = 0;
+
+  ULONG lastError = 0;
+  std::map<LONG, LONG> sysValues;
+
+  std::vector<ChildApp> apps;
+  HAPP nextApp = 1;
+
+  std::unique_ptr<Script, ScriptDeleter> script;
+};
+
+System& sys();
+Window* win(HWND hwnd);
+inline bool onMainThread() { return std::this_thread::get_id() == sys().mainThread; }
+void setError(ULONG err);
+
+uint64_t now();
+bool isDesktop(HWND hwnd);
+POINTL deskOrigin(const Window* w);                 // window's lower-left in desktop pixels
+RECTL deskRect(const Window* w);
+bool visibleChain(const Window* w);                  // visible, and all ancestors too
+bool enabledChain(const Window* w);
+HWND topLevelOf(HWND hwnd);                          // the ancestor that is a child of the desktop
+bool isDescendant(HWND hwnd, HWND ancestor);         // hwnd == ancestor counts
+HWND windowAt(POINTL deskPt);                        // deepest visible window at the point
+
+// Painting
+Region visibleRegion(const Window* w);               // desktop coordinates
+void invalidateWindow(HWND hwnd, const Region& rgnWin, bool includeChildren);
+void invalidateInParent(Window* w, const RECTL& rectInParent);
+HWND findPaintTarget(HWND filter);
+void refreshSpaces();
+void detachSpaces(HWND hwnd);
+void flushDisplay();
+void destroyAllSpaces();
+void fillDesktop(const Region& rgn, uint32_t rgb);   // paint helper for our own classes
+
+// Messages
+void postQueue(const QMSG& q);
+bool getMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, bool remove, bool block);
+MRESULT dispatchMessage(PQMSG pqmsg);
+
+// Input
+void queueInput(const PMINPUT& in);
+bool translateOneInput();
+void raiseTopLevel(HWND top);
+void destroyPointers();
+void createSysPointers();
+void applyPointer();
+void releaseInputFor(HWND hwnd);
+
+// Windows
+void destroyAllWindows();
+void registerSystemClasses();
+MRESULT desktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void frameLayout(HWND frame);
+void frameFocusChanged(HWND oldFocus, HWND newFocus);
+
+// Programs
+void pollChildren();
+
+// Scripts
+bool scriptFeed();            // queues the next input of a running script; true when it did
+bool scriptIdleAction();      // runs a pending idle/snapshot step; true when it did
+bool scriptDeadline(uint64_t* when);
+void scriptReset();
+
+}  // namespace pmwin
