@@ -235,9 +235,9 @@ int VK_STRING::Index(const VK_STRING& pattern, int start) const {
   return ToUpper().FindIndex(pattern.ToUpper(), start);
 }
 
-// Rabin-Karp with radix 32 and the prime 33554393; every step is exact modulo the prime.
+// Rabin-Karp with radix 32 and the prime M = 33554393; every step is exact modulo M.
 int VK_STRING::FindIndex(const VK_STRING& pattern, int start) const {
-  const long long M = 33554393;
+  const uint64_t M = 33554393;  // 2^25 - 39
   const unsigned char* x = reinterpret_cast<const unsigned char*>(rec->data);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern.rec->data);
   const long long L = strlen(rec->data), P = strlen(pattern.rec->data);
@@ -245,13 +245,14 @@ int VK_STRING::FindIndex(const VK_STRING& pattern, int start) const {
   if (L - from < P) return -1;
   if (P == 0) return static_cast<int>(from);
 
-  long long c = 1;  // 32^(P-1) mod M
+  uint64_t c = 1;  // 32^(P-1) mod M
   for (long long i = 1; i < P; ++i) c = c * 32 % M;
-  // c · b mod M for every byte b, so that dropping a byte is one subtraction.
-  long long drop[256];
-  for (int b = 0; b < 256; ++b) drop[b] = c * b % M;
+  // Rolling from one window to the next, (hw - c·x) · 32 + x' equals hw · 32 + x' - 32c·x;
+  // the subtraction is made by adding 32M - (32c·x mod M), which keeps everything positive.
+  uint64_t drop[256];
+  for (unsigned b = 0; b < 256; ++b) drop[b] = 32 * M - c * 32 % M * b % M;
 
-  long long hp = 0, hw = 0;
+  uint64_t hp = 0, hw = 0;
   for (long long i = 0; i < P; ++i) {
     hp = (hp * 32 + p[i]) % M;
     hw = (hw * 32 + x[from + i]) % M;
@@ -260,9 +261,10 @@ int VK_STRING::FindIndex(const VK_STRING& pattern, int start) const {
     if (hw == hp && (!paranoidCheck || memcmp(x + w, p, static_cast<size_t>(P)) == 0))
       return static_cast<int>(w);
     if (w == L - P) return -1;
-    hw -= drop[x[w]];
-    if (hw < 0) hw += M;
-    hw = (hw * 32 + x[w + P]) % M;
+    // v < 2^31; as 2^25 = M + 39, v = a·2^25 + b reduces to a·39 + b, below 2M.
+    uint64_t v = hw * 32 + x[w + P] + drop[x[w]];
+    v = (v >> 25) * 39 + (v & 0x1FFFFFF);
+    hw = v >= M ? v - M : v;
   }
 }
 

@@ -184,19 +184,47 @@ TEST_F(String, HashHitsAreAcceptedUnlessParanoid) {
   EXPECT_EQ(VK_STRING("xxBAAA@AAAAAAHx").FindIndex(p, 0), 8);
 }
 
-TEST_F(String, SearchAgreesWithTheStandardLibrary) {
-  VK_STRING::paranoidCheck = 1;
+// The first window whose hash equals the pattern's, each hash computed from scratch.
+int hashHitReference(const std::string& hay, const std::string& needle, size_t start) {
+  const uint64_t M = 33554393;
+  auto hash = [M](const unsigned char* b, size_t n) {
+    uint64_t h = 0;
+    for (size_t i = 0; i < n; ++i) h = (h * 32 + b[i]) % M;
+    return h;
+  };
+  const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
+  uint64_t hp = hash(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
+  for (size_t w = start; w + needle.size() <= hay.size(); ++w)
+    if (hash(h + w, needle.size()) == hp) return static_cast<int>(w);
+  return -1;
+}
+
+TEST_F(String, SearchAgreesWithReferences) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 400; ++round) {
     std::string hay, needle;
-    size_t n = rng() % 200 + 1, m = rng() % 6;
-    for (size_t i = 0; i < n; ++i) hay += static_cast<char>("ab\xC0\xFF"[rng() % 4]);
-    for (size_t i = 0; i < m; ++i) needle += static_cast<char>("ab\xC0\xFF"[rng() % 4]);
-    int start = static_cast<int>(rng() % (n + 2));
-    size_t expected = hay.find(needle, static_cast<size_t>(start));
-    int got = VK_STRING(hay.c_str()).FindIndex(VK_STRING(needle.c_str()), start);
+    size_t n = rng() % 200 + 1, m = rng() % 12;
+    const char* alphabet = round % 2 ? "ab\xC0\xFF" : "\x01\x7F\x80\xFE";
+    for (size_t i = 0; i < n; ++i) hay += alphabet[rng() % 4];
+    for (size_t i = 0; i < m; ++i) needle += alphabet[rng() % 4];
+    if (round % 3 == 0 && m <= n) needle = hay.substr(rng() % (n - m + 1), m);
+    size_t start = rng() % (n + 2);
+    VK_STRING::paranoidCheck = 1;
+    size_t expected = hay.find(needle, start);
+    int got = VK_STRING(hay.c_str()).FindIndex(VK_STRING(needle.c_str()), static_cast<int>(start));
     ASSERT_EQ(got, expected == std::string::npos ? -1 : static_cast<int>(expected)) << hay << " / " << needle;
+    VK_STRING::paranoidCheck = 0;
+    got = VK_STRING(hay.c_str()).FindIndex(VK_STRING(needle.c_str()), static_cast<int>(start));
+    if (start <= n && !needle.empty()) {
+      ASSERT_EQ(got, hashHitReference(hay, needle, start)) << hay << " / " << needle;
+    }
   }
+  // Long patterns: 32^(P-1) and the rolled hashes are far beyond 32 bits before reduction.
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += static_cast<char>(0x80 + rng() % 128);
+  std::string tail = big.substr(3000, 1500);
+  EXPECT_EQ(VK_STRING(big.c_str()).FindIndex(VK_STRING(tail.c_str()), 0), hashHitReference(big, tail, 0));
+  EXPECT_EQ(hashHitReference(big, tail, 0), static_cast<int>(big.find(tail)));
 }
 
 TEST_F(String, Conversions) {
