@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -16,10 +17,16 @@ namespace {
 
 vk_boolean opensNoFiles(unsigned long id) { return id != 4116 && id != 4117 ? 1 : 0; }
 
+void removeOutFile();
+
 const std::string& outFile() {
   static std::string name = "/tmp/vkfuzz-" + std::to_string(getpid()) + "-out.dat";
+  static bool cleanup = atexit(removeOutFile) == 0;
+  (void)cleanup;
   return name;
 }
+
+void removeOutFile() { remove(outFile().c_str()); }
 
 void roundTrip(const VK_OBJECT* o) {
   {
