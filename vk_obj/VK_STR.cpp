@@ -418,13 +418,13 @@ vk_boolean VK_STRING::StoreTo(VK_STORAGE* s) const {
   return s->Write(rec->data, static_cast<int>(n));
 }
 
-// A length that the rest of the file cannot hold fails before anything is allocated; a failed
-// read leaves the text as it was.
+// A length that the rest of the file cannot hold fails before anything is allocated (asked of
+// the file only for lengths worth the seeks); a failed read leaves the text as it was.
 vk_boolean VK_STRING::ReadFrom(VK_STORAGE* s) {
   if (!VK_OBJECT::ReadFrom(s)) return 0;
   unsigned long n = 0;
   if (!s->Read(n)) return 0;
-  if (n > s->Remaining() || n > INT_MAX) return 0;
+  if (n > INT_MAX || (n > 4096 && n > s->Remaining())) return 0;
   char* buf = new (std::nothrow) char[n + 1];
   if (!buf) return 0;
   if (!s->Read(buf, static_cast<int>(n))) {

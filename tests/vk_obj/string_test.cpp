@@ -321,6 +321,7 @@ TEST_F(StringStorage, BadLengthsFailWithoutTouchingTheText) {
     const char* bytes;
   } cases[] = {
       {"4 GiB length in a 20-byte file", "10 10 00 00 AA AA 00 00 FF FF FF FF 61 62 63 64 65 66 67 68"},
+      {"2 GiB length in a 20-byte file", "10 10 00 00 AA AA 00 00 F0 FF FF 7F 61 62 63 64 65 66 67 68"},
       {"length one beyond the file", "10 10 00 00 AA AA 00 00 04 00 00 00 61 62 63"},
       {"length cut short", "10 10 00 00 AA AA 00 00 03 00"},
   };
@@ -332,6 +333,19 @@ TEST_F(StringStorage, BadLengthsFailWithoutTouchingTheText) {
     EXPECT_EQ(s.ReadFrom(&st), 0);
     EXPECT_EQ(text(s), "kept");
   }
+  // A long text one byte short.
+  auto bytes = hex("10 10 00 00 AA AA 00 00 88 13 00 00");  // 5000
+  bytes.resize(bytes.size() + 4999, 'x');
+  vktest::writeFile("b.dat", bytes);
+  VK_STORAGE st("b.dat");
+  VK_STRING s("kept");
+  EXPECT_EQ(s.ReadFrom(&st), 0);
+  EXPECT_EQ(text(s), "kept");
+  bytes.push_back('x');
+  vktest::writeFile("c.dat", bytes);
+  VK_STORAGE whole("c.dat");
+  EXPECT_EQ(s.ReadFrom(&whole), 1);
+  EXPECT_EQ(s.Length(), 5000u);
 }
 
 }  // namespace
