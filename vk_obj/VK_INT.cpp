@@ -47,4 +47,9 @@ vk_boolean VK_INT::ReadFrom(VK_STORAGE* s) {
   return 1;
 }
 
-std::ostream& VK_INT::PrintTo(std::ostream& os) const { return os << value; }
+std::ostream& VK_INT::PrintTo(std::ostream& os) const {
+  std::ios_base::fmtflags flags = os.flags();
+  os << std::dec << value;
+  os.flags(flags);
+  return os;
+}

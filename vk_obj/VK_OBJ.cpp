@@ -375,7 +375,9 @@ vk_boolean VK_COLLECTION::ReadFrom(VK_STORAGE* s) {
 }
 
 std::ostream& VK_COLLECTION::PrintTo(std::ostream& os) const {
-  os << "Collection " << ClassName() << "entries = " << Entries() << " Begin\n";
+  std::ios_base::fmtflags flags = os.flags();
+  os << "Collection " << ClassName() << "entries = " << std::dec << Entries() << " Begin\n";
+  os.flags(flags);
   walk(this, [&](VK_OBJECT* x) {
     x->PrintTo(os) << "\n";
     return true;

@@ -155,6 +155,15 @@ TEST(Collection, PrintsItsEntries) {
   std::ostringstream os;
   l.PrintTo(os);
   EXPECT_EQ(os.str(), "Collection TEST_LIST::entries = 2 Begin\nabc\n-7\nEnd of Collecion\n");
+
+  // Numbers are printed in decimal whatever the stream's mode, which is left as it was.
+  for (int i = 0; i < 10; ++i) l.Append(new VK_INT(i));
+  std::ostringstream hex;
+  hex << std::hex;
+  l.PrintTo(hex);
+  EXPECT_NE(hex.str().find("entries = 12 Begin\nabc\n-7\n0\n"), std::string::npos) << hex.str();
+  EXPECT_NE(hex.str().find("\n9\nEnd of Collecion\n"), std::string::npos) << hex.str();
+  EXPECT_TRUE(hex.flags() & std::ios::hex);
 }
 
 TEST(Collection, EqualityAndOrderByEntries) {
