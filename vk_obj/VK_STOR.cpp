@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "VK_FACT.h"
 #include "VK_MISC.h"
 
 namespace {
@@ -15,6 +16,10 @@ const unsigned long storageIds[] = {4096, 4116, 0};
 const char cannotOpenText[] =
     "H\xA5\xA2\xAE\xA7\xAC\xAE\xA6\xAD\xAE \xAE\xE2\xAAp\xEB\xE2\xEC \xE4\xA0\xA9\xAB %s";
 const unsigned long nameBufferSize = 200;
+
+VK_OBJECT* createStorage() { return new VK_STORAGE(); }
+
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4116, "VK_STORAGE::", createStorage);
 
 char* copyName(const char* s) {
   if (!s) return nullptr;

@@ -48,6 +48,48 @@ TEST(Vkdump, SampleFileIsUnderstood) {
   int rc;
   std::string out = dump(bytes, &rc);
   EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("object class 4100 VK_HASH_TABLE::"), std::string::npos) << out;
+  EXPECT_NE(out.find("text = \"\xD0\x91\xD1\x83\xD0\xBC\xD0\xB0\xD0\xB3\xD0\xB0\""), std::string::npos) << out;  // UTF-8
+  EXPECT_NE(out.find("value = 2600"), std::string::npos) << out;
+}
+
+TEST(Vkdump, CollectionsStringsAndIntegers) {
+  int rc;
+  std::string out = dump(vktest::hex("04 10 00 00 AA AA 00 00 02 00 00 00"
+                                     "  10 10 00 00 AA AA 00 00 05 00 00 00 61 22 5C 0A 9F"
+                                     "  17 10 00 00 AA AA 00 00 FE FF FF FF"),
+                         &rc);
+  EXPECT_EQ(rc, 0) << out;
+  const char* expected[] = {
+      "00000000  object class 4100 VK_HASH_TABLE::",
+      "00000008    count = 2",
+      "0000000c    element 0: object class 4112 VK_STRING::",
+      "00000014      length = 5",
+      // quote and backslash escaped, control bytes as \x, code page 866 as UTF-8
+      "00000018      text = \"a\\\"\\\\\\x0A\xD0\xAF\"",
+      "0000001d    element 1: object class 4119 VK_INT::",
+      "00000025      value = -2",
+      "00000029  end of VK_HASH_TABLE:: (41 bytes)",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
+}
+
+TEST(Vkdump, DamagedCollectionsAndStrings) {
+  struct Case {
+    const char* bytes;
+    const char* message;
+  } cases[] = {
+      {"10 10 00 00 AA AA 00 00 FF FF FF FF 61 62", "string length 4294967295 exceeds the 2 bytes left"},
+      {"04 10 00 00 AA AA 00 00 FF FF FF FF 17 10 00 00 AA AA 00 00 01 00 00 00",
+       "error at offset 24: truncated object header"},
+      {"04 10 00 00 AA AA 00 00 01 00 00 00 17 10 00 00 AA AA 00 00 01 00", "truncated field value"},
+  };
+  for (const Case& c : cases) {
+    int rc;
+    std::string out = dump(vktest::hex(c.bytes), &rc);
+    EXPECT_EQ(rc, 1) << c.bytes;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
 }
 
 }  // namespace
