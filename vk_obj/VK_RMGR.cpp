@@ -632,17 +632,16 @@ int VK_RESOURCE_MANAGER::depthOf(unsigned long offset) {
 
 // Visits a subtree in key order, each node read into a frame of its own so that the one cached
 // node is not re-read on the way back. The budget (the number of node blocks the used area
-// can hold) stops walks over child links that form a cycle or share nodes.
-bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, unsigned long& budget,
-                               void (*fn)(const char*, unsigned long, void*), void* data, int* count,
-                               unsigned long* postOrder, unsigned long postCap, unsigned long* postLen) {
+// can hold) stops walks over child links that form a cycle, and every key must follow the one
+// before it, which a node reached twice or keys out of order cannot.
+bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
   if (offset == none) return true;
-  if (budget == 0) {
+  if (w.budget == 0) {
     damaged();
     usable = 0;
     return false;
   }
-  --budget;
+  --w.budget;
   RESORCE_NODE n;
   if (offset == rootOffset && depth == 1)
     n = root;
@@ -655,31 +654,40 @@ bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, unsigned long& b
     usable = 0;
     return false;
   }
-  if (count) *count += static_cast<int>(n.count);
+  if (w.count) *w.count += static_cast<int>(n.count);
   bool leaf = n.IsLeaf();
   for (uint32_t i = 0; i <= n.count; ++i) {
-    if (!leaf && !walk(n.children[i], depth + 1, budget, fn, data, count, postOrder, postCap, postLen))
+    if (!leaf && !walk(n.children[i], depth + 1, w)) return false;
+    if (i == n.count) break;
+    if (w.haveLast && compareKeys(w.last, n.keys[i]) >= 0) {
+      damaged();
+      usable = 0;
       return false;
-    if (i < n.count && fn) fn(n.keys[i], n.values[i], data);
+    }
+    memcpy(w.last, n.keys[i], RESORCE_KEY_SIZE);
+    w.haveLast = true;
+    if (w.fn) w.fn(n.keys[i], n.values[i], w.data);
   }
-  if (postOrder) {
-    if (*postLen >= postCap) return false;
-    postOrder[(*postLen)++] = offset;
-  }
+  if (w.postOrder) w.postOrder->push_back(offset);
   return true;
 }
 
 void VK_RESOURCE_MANAGER::OperateOnChildren(unsigned long offset, void (*fn)(const char*, unsigned long, void*),
                                             void* data) {
-  unsigned long budget = nodeBudget();
+  WalkState w;
+  w.budget = nodeBudget();
+  w.fn = fn;
+  w.data = data;
   int depth = depthOf(offset);
-  if (depth > 0) walk(offset, depth, budget, fn, data, nullptr, nullptr, 0, nullptr);
+  if (depth > 0) walk(offset, depth, w);
 }
 
 void VK_RESOURCE_MANAGER::CountChildren(unsigned long offset, int& count) {
-  unsigned long budget = nodeBudget();
+  WalkState w;
+  w.budget = nodeBudget();
+  w.count = &count;
   int depth = depthOf(offset);
-  if (depth > 0) walk(offset, depth, budget, nullptr, nullptr, &count, nullptr, 0, nullptr);
+  if (depth > 0) walk(offset, depth, w);
 }
 
 void VK_RESOURCE_MANAGER::ApplyToKeyAndValue(void (*fn)(const char*, unsigned long, void*), void* data) {
@@ -699,13 +707,12 @@ int VK_RESOURCE_MANAGER::Height() { return rootOffset == none ? 0 : height; }
 // block reached twice (a damaged file) must not be freed twice.
 void VK_RESOURCE_MANAGER::DeleteChildren(unsigned long offset) {
   if (offset == none || !writable()) return;
-  unsigned long budget = nodeBudget();
-  std::vector<unsigned long> order(budget);
-  unsigned long len = 0;
+  std::vector<unsigned long> order;
+  WalkState w;
+  w.budget = nodeBudget();
+  w.postOrder = &order;
   int depth = depthOf(offset);
-  if (depth == 0 || !walk(offset, depth, budget, nullptr, nullptr, nullptr, order.data(), order.size(), &len))
-    return;
-  order.resize(len);
+  if (depth == 0 || !walk(offset, depth, w)) return;
   std::vector<unsigned long> sorted(order);
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VK_SMGR.h"
 
@@ -70,9 +71,16 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
 
   int insertAt(const char* key, unsigned long value, unsigned long offset, int depth);
   int removeAt(const char* key, unsigned long offset, int depth);
-  bool walk(unsigned long offset, int depth, unsigned long& budget,
-            void (*fn)(const char*, unsigned long, void*), void* data, int* count,
-            unsigned long* postOrder, unsigned long postCap, unsigned long* postLen);
+  struct WalkState {
+    unsigned long budget = 0;
+    void (*fn)(const char*, unsigned long, void*) = nullptr;
+    void* data = nullptr;
+    int* count = nullptr;
+    std::vector<unsigned long>* postOrder = nullptr;
+    char last[RESORCE_KEY_SIZE] = {};
+    bool haveLast = false;
+  };
+  bool walk(unsigned long offset, int depth, WalkState& w);
   int depthOf(unsigned long offset);
   bool nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const;
   bool validOffset(unsigned long offset) const;

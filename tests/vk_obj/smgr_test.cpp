@@ -79,7 +79,7 @@ TEST_F(StorageManager, FirstAllocationBecomesTheRootBlock) {
   EXPECT_EQ(u32At(b, 112), 14u);
   sm.Deallocate(108);  // the root block is never freed
   fflush(sm.file);
-  EXPECT_EQ(hexOf(bytes()), hexOf(b));
+  EXPECT_TRUE(bytes() == b) << "file changed";
 }
 
 TEST_F(StorageManager, FreeingTheLastBlockShrinksTheUsedArea) {
@@ -314,7 +314,7 @@ TEST_F(StorageManager, DamagedFilesAreReportedAndLeftUntouched) {
       EXPECT_EQ(sm.Allocate(8), VK_NO_BLOCK);
       sm.Deallocate(live[0]);
     }
-    EXPECT_EQ(hexOf(bytes()), hexOf(b));
+    EXPECT_TRUE(bytes() == b) << "file changed";
   }
 }
 
@@ -337,7 +337,7 @@ TEST_F(StorageManager, WrongOffsetsFreeNothing) {
     messages.messages.clear();
     sm.Deallocate(wrong);
     fflush(sm.file);
-    EXPECT_EQ(hexOf(bytes()), hexOf(before));
+    EXPECT_TRUE(bytes() == before) << "file changed";
     EXPECT_GE(messages.count(3), 1u);
   }
   EXPECT_TRUE(sm.IsUsable());
