@@ -231,6 +231,10 @@ vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offse
     usable = 0;
     return 0;
   }
+  // A leaf's links carry no meaning; keep them all "none" so that keys moved between leaves
+  // never carry a stray link along.
+  if (n.IsLeaf())
+    for (int i = 1; i <= RESORCE_KEYS; ++i) n.children[i] = none;
   *node = n;
   return 1;
 }

@@ -400,3 +400,38 @@ TEST_F(NameTree, TreeOnADamagedBlockFileIsReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A leaf's unused child links carry no meaning; stray values there must not travel with keys
+// that move to another leaf (found by fuzzing: a borrowed key turned its leaf into an inner node).
+TEST_F(NameTree, StrayLinksInLeavesAreIgnored) {
+  std::vector<uint8_t> b;
+  uint32_t left, right;
+  {
+    VK_STORAGE_MANAGER sm("t.dat");
+    VK_RESOURCE_MANAGER rm(sm);
+    for (int i = 0; i < 30; ++i) rm.InsertKeyAndValue(key(i).c_str(), i);
+    fflush(sm.file);
+    b = readFile("t.dat");
+    left = u32At(b, rm.RootOffset() + 4);
+    right = u32At(b, rm.RootOffset() + 8);
+  }
+  for (uint32_t i = 1; i <= 20; ++i) putU32(b, right + 4 * i, 0x12345678);
+  vktest::writeFile("t.dat", b);
+  VK_STORAGE_MANAGER sm("t.dat");
+  VK_RESOURCE_MANAGER rm(sm);
+  ASSERT_TRUE(rm.IsUsable());
+  EXPECT_EQ(rm.Remove("k00"), 1);  // the left leaf borrows from the right one
+  EXPECT_EQ(rm.Remove("k01"), 1);
+  EXPECT_EQ(rm.Entries(), 28);
+  for (int i = 2; i < 30; ++i) EXPECT_EQ(rm.Find(key(i).c_str()), static_cast<unsigned long>(i));
+  fflush(sm.file);
+  b = readFile("t.dat");
+  EXPECT_EQ(u32At(b, right + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(u32At(b, left + 4), 0xFFFFFFFFu);
+  EXPECT_TRUE(rm.IsUsable());
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+}  // namespace
