@@ -417,7 +417,7 @@ TEST_F(NameTree, StrayLinksInLeavesAreIgnored) {
     left = u32At(b, rm.RootOffset() + 4);
     right = u32At(b, rm.RootOffset() + 8);
   }
-  for (uint32_t i = 1; i <= 20; ++i) putU32(b, right + 4 * i, 0x12345678);
+  for (uint32_t i = 1; i <= 20; ++i) putU32(b, right + 4 + 4 * i, 0x12345678);
   vktest::writeFile("t.dat", b);
   VK_STORAGE_MANAGER sm("t.dat");
   VK_RESOURCE_MANAGER rm(sm);
@@ -428,8 +428,8 @@ TEST_F(NameTree, StrayLinksInLeavesAreIgnored) {
   for (int i = 2; i < 30; ++i) EXPECT_EQ(rm.Find(key(i).c_str()), static_cast<unsigned long>(i));
   fflush(sm.file);
   b = readFile("t.dat");
-  EXPECT_EQ(u32At(b, right + 4), 0xFFFFFFFFu);
-  EXPECT_EQ(u32At(b, left + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(u32At(b, right + 8), 0xFFFFFFFFu);
+  EXPECT_EQ(u32At(b, left + 4 + 4 * 10), 0xFFFFFFFFu);
   EXPECT_TRUE(rm.IsUsable());
   EXPECT_TRUE(messages.messages.empty());
 }
