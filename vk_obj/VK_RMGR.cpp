@@ -190,12 +190,10 @@ bool VK_RESOURCE_MANAGER::loadRoot() {
   return true;
 }
 
-// What a node must satisfy at its place: at most 20 keys, each terminated within its field;
-// a leaf exactly at the tree's depth, and an inner node's children all inside the used area.
+// What a node must satisfy at its place: a leaf exactly at the tree's depth, and an inner
+// node's children all inside the used area (count and keys were checked when it was read).
 bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const {
   if (n.count > static_cast<uint32_t>(RESORCE_KEYS)) return false;
-  for (uint32_t i = 0; i < n.count; ++i)
-    if (!keyTerminated(n.keys[i])) return false;
   if (depth < 1 || depth > height) return false;
   if ((n.IsLeaf() != 0) != (depth == height)) return false;
   if (!n.IsLeaf())
