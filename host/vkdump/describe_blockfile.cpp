@@ -41,7 +41,7 @@ class Walker {
     bool record;
   };
   void say(const std::string& s, int indent = 0) {
-    if (out) *out << std::string(static_cast<size_t>(indent) * 2, ' ') << s << "\n";
+    *out << std::string(static_cast<size_t>(indent) * 2, ' ') << s << "\n";
   }
   void violation(const std::string& s) {
     r.violations.push_back(s);
@@ -70,7 +70,7 @@ BlockFileSummary Walker::run() {
   r.root = b.u32(0);
   r.end = b.u32(4);
   uint32_t rs = b.u32(8);
-  say("header: root block " + (r.root == none ? std::string("none") : num(r.root)) + ", end offset " + num(r.end) +
+  if (out) say("header: root block " + (r.root == none ? std::string("none") : num(r.root)) + ", end offset " + num(r.end) +
       ", record size " + num(rs) + ", file size " + num(b.size));
   if (rs != recordSize) violation("record size " + num(rs) + ", expected 92");
   if (r.end < firstBlock) {
@@ -85,7 +85,7 @@ BlockFileSummary Walker::run() {
   s << "block file: " << r.used.size() << " block(s) in use, " << r.freeSpace.size() << " free entr"
     << (r.freeSpace.size() == 1 ? "y" : "ies") << ", " << r.records << " free-list record(s); "
     << r.violations.size() << " violation(s)";
-  say(s.str());
+  if (out) say(s.str());
   return r;
 }
 
@@ -101,7 +101,7 @@ void Walker::ring() {
       return;
     }
     uint32_t magic = b.u32(at), count = b.u32(at + 84), next = b.u32(at + 88);
-    say("free-list record at " + num(at) + ": " + num(count) + " entr" + (count == 1 ? "y" : "ies") + ", next " +
+    if (out) say("free-list record at " + num(at) + ": " + num(count) + " entr" + (count == 1 ? "y" : "ies") + ", next " +
         num(next) + (magic == 0x1234 ? "" : ", magic " + num(magic)));
     if (magic != 0x1234) violation("free-list record at " + num(at) + ": bad magic number " + num(magic));
     if (count > 10) violation("free-list record at " + num(at) + ": entry count " + num(count) + " above 10");
@@ -109,7 +109,7 @@ void Walker::ring() {
     for (uint32_t i = 0; i < count && i < 10; ++i) {
       uint32_t st = b.u32(at + 4 + 4 * i), sz = b.u32(at + 44 + 4 * i);
       uint64_t stop = static_cast<uint64_t>(st) + sz;
-      say("entry " + num(i) + ": free " + num(st) + ".." + num(stop) + " (" + num(sz) + " bytes)", 1);
+      if (out) say("entry " + num(i) + ": free " + num(st) + ".." + num(stop) + " (" + num(sz) + " bytes)", 1);
       if (sz == 0 || st < firstBlock || stop > r.end)
         violation("free entry " + num(st) + ".." + num(stop) + " lies outside the used area 104.." + num(r.end));
       else
@@ -144,7 +144,7 @@ void Walker::blocks() {
                 num(pieces[i - 1].start) + ".." + num(prevEnd) + " and " + (pieces[i].record ? "record" : "free space") +
                 " at " + num(pieces[i].start));
   }
-  say("blocks:");
+  if (out) say("blocks:");
   uint64_t p = firstBlock;
   size_t k = 0;
   while (p < r.end) {
@@ -154,7 +154,7 @@ void Walker::blocks() {
       ++k;
     }
     if (k < pieces.size() && pieces[k].start == p) {
-      say(num(p) + ": " + (pieces[k].record ? "free-list record" : "free") + ", " + num(pieces[k].size) + " bytes", 1);
+      if (out) say(num(p) + ": " + (pieces[k].record ? "free-list record" : "free") + ", " + num(pieces[k].size) + " bytes", 1);
       p += pieces[k].size;
       ++k;
       continue;
@@ -166,7 +166,7 @@ void Walker::blocks() {
     uint32_t s = b.u32(p);
     uint64_t stop = p + s;
     std::string what = p + 4 == r.root ? ", the root block" : "";
-    say(num(p) + ": block of " + num(s) + " bytes, data at " + num(p + 4) + what, 1);
+    if (out) say(num(p) + ": block of " + num(s) + " bytes, data at " + num(p + 4) + what, 1);
     if (s < 5 || stop > r.end) {
       violation("block at " + num(p) + ": size " + num(s) + " does not fit the used area up to " + num(r.end));
       return;
@@ -189,16 +189,16 @@ void Walker::tree() {
   if (r.root == none || !usedStarts.count(r.root - 4) || !b.has(r.root, 4)) return;
   uint32_t rootSize = b.u32(r.root - 4);
   if (rootSize != 8) {
-    say("root block of " + num(rootSize) + " bytes: no name tree");
+    if (out) say("root block of " + num(rootSize) + " bytes: no name tree");
     return;
   }
   r.tree = true;
   uint32_t top = b.u32(r.root);
   if (top == none) {
-    say("name tree: empty");
+    if (out) say("name tree: empty");
     return;
   }
-  say("name tree: root node at " + num(top));
+  if (out) say("name tree: root node at " + num(top));
   size_t budget = b.size / (nodeSize + 4) + 1;
   node(top, 1, nullptr, nullptr, budget);
   if (leafDepths.size() > 1)
@@ -209,7 +209,7 @@ void Walker::tree() {
   std::ostringstream s;
   s << "name tree: " << treeKeys << " key(s) in " << r.nodes << " node(s), height " << r.height << ", fill ";
   s << (r.nodes ? treeKeys * 100 / (r.nodes * maxKeys) : 0) << "%";
-  say(s.str());
+  if (out) say(s.str());
 }
 
 void Walker::node(uint32_t at, int depth, const std::string* lo, const std::string* hi, size_t& budget) {
@@ -230,7 +230,7 @@ void Walker::node(uint32_t at, int depth, const std::string* lo, const std::stri
   uint32_t first = b.u32(at + 4);
   bool leaf = first == none;
   std::string fill = num(count) + "/20";
-  say("node at " + num(at) + " (depth " + num(static_cast<uint64_t>(depth)) + ", " + (leaf ? "leaf" : "inner") +
+  if (out) say("node at " + num(at) + " (depth " + num(static_cast<uint64_t>(depth)) + ", " + (leaf ? "leaf" : "inner") +
           "): " + fill + " keys",
       depth);
   if (count > maxKeys) {
@@ -248,7 +248,7 @@ void Walker::node(uint32_t at, int depth, const std::string* lo, const std::stri
     if (!z) violation("node at " + num(at) + ": key " + num(i) + " has no terminating zero within 16 bytes");
     keys.emplace_back(k, z ? static_cast<const char*>(z) - k : 16);
     uint32_t v = b.u32(at + 88 + 4 * i);
-    say("\"" + printable(keys.back()) + "\" = " + num(v), depth + 1);
+    if (out) say("\"" + printable(keys.back()) + "\" = " + num(v), depth + 1);
     const std::string& key = keys.back();
     if ((i > 0 && !(keys[i - 1] < key)) || (lo && !(*lo < key)) || (hi && !(key < *hi)))
       violation("keys out of order at node " + num(at) + ": \"" + printable(key) + "\"");

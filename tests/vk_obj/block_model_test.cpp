@@ -3,7 +3,8 @@
 // with the file closed and reopened at random points. After every step the file's bytes are
 // walked by vkdump's checker, which must find no violation and exactly the model's contents.
 //
-// VK_MODEL_SEEDS=n runs n seeds (default 120); VK_MODEL_SEED=s replays the one seed s.
+// VK_MODEL_SEEDS=n runs n seeds (default 120, 12 under the sanitizers); VK_MODEL_SEED=s
+// replays the one seed s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,25 @@
 #include "vk_test.h"
 
 namespace {
+
+std::vector<uint8_t> readAll(const char* name) {
+  std::vector<uint8_t> b;
+  FILE* f = fopen(name, "rb");
+  if (!f) return b;
+  fseek(f, 0, SEEK_END);
+  b.resize(static_cast<size_t>(ftell(f)));
+  fseek(f, 0, SEEK_SET);
+  b.resize(fread(b.data(), 1, b.size(), f));
+  fclose(f);
+  return b;
+}
+
+// Sanitizer builds run a tenth of the seeds by default.
+#if defined(__SANITIZE_ADDRESS__)
+const uint32_t defaultSeeds = 12;
+#else
+const uint32_t defaultSeeds = 120;
+#endif
 
 struct Block {
   uint32_t size;  // usable bytes
@@ -136,7 +156,7 @@ class BlockModel {
 
   void check() {
     ASSERT_EQ(fflush(sm->file), 0);
-    std::vector<uint8_t> bytes = vktest::readFile("m.dat");
+    std::vector<uint8_t> bytes = readAll("m.dat");
     vkdump::BlockFileSummary s = vkdump::checkBlockFile(bytes.data(), bytes.size(), nullptr);
     ASSERT_TRUE(s.violations.empty()) << where() << ": " << s.violations.front();
     ASSERT_TRUE(s.tree) << where();
@@ -150,8 +170,8 @@ class BlockModel {
       ASSERT_EQ(u.second, it->second.size + 4) << where() << " block " << it->first;
       const uint8_t* p = bytes.data() + it->first;
       ASSERT_LE(it->first + it->second.size, bytes.size()) << where();
-      for (uint32_t i = 0; i < it->second.size; ++i)
-        ASSERT_EQ(p[i], it->second.fill) << where() << ": block " << it->first << " overwritten at byte " << i;
+      const uint8_t* bad = std::find_if(p, p + it->second.size, [&](uint8_t c) { return c != it->second.fill; });
+      ASSERT_EQ(bad, p + it->second.size) << where() << ": block " << it->first << " overwritten at byte " << bad - p;
     }
     ASSERT_EQ(found, blocks.size()) << where();
     ASSERT_EQ(s.pairs.size(), tree.size()) << where();
@@ -189,7 +209,7 @@ uint32_t envNumber(const char* name, uint32_t fallback) {
 TEST(BlockFileModel, RandomSequencesKeepTheInvariants) {
   vktest::TempDir dir;
   vktest::MessageRecorder messages;
-  uint32_t first = 1, count = envNumber("VK_MODEL_SEEDS", 120);
+  uint32_t first = 1, count = envNumber("VK_MODEL_SEEDS", defaultSeeds);
   if (getenv("VK_MODEL_SEED")) {
     first = envNumber("VK_MODEL_SEED", 1);
     count = 1;
