@@ -20,17 +20,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
   }
+  // Each "<case>/ours..." is paired with "<case>/peer..." and with every named peer
+  // "<case>/peer-<name>..." of the same run.
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nratios (ours / peer, same run; below 1 is faster):\n");
     for (const auto& [name, t] : times_) {
-      std::string key = name;
-      size_t at = key.find("/ours");
+      size_t at = name.find("/ours");
       if (at == std::string::npos) continue;
-      std::string peer = key.replace(at, 5, "/peer");
-      auto it = times_.find(peer);
-      if (it == times_.end() || it->second <= 0) continue;
-      std::printf("  %-60s %8.3f\n", name.c_str(), t / it->second);
+      std::string head = name.substr(0, at) + "/peer", tail = name.substr(at + 5);
+      for (const auto& [other, pt] : times_) {
+        if (pt <= 0 || other.size() < head.size() + tail.size() || other.compare(0, head.size(), head) != 0 ||
+            other.compare(other.size() - tail.size(), tail.size(), tail) != 0)
+          continue;
+        std::string label = other.substr(head.size(), other.size() - head.size() - tail.size());
+        if (!label.empty() && label[0] != '-') continue;
+        std::string shown = name + (label.empty() ? "" : "  vs " + label.substr(1));
+        std::printf("  %-72s %8.3f\n", shown.c_str(), t / pt);
+      }
     }
   }
 

@@ -98,3 +98,25 @@ typedef int (*FormatDumper)(const uint8_t* data, size_t size, std::ostream& out)
 bool registerFormat(const char* name, FormatProbe probe, FormatDumper dump);
 
 }  // namespace vkdump
+
+namespace vkdump {
+
+// What the block-file walker found: the blocks in use and free, the name tree held in the
+// root block, and every violation of the file's invariants (none for a sound file).
+struct BlockFileSummary {
+  std::vector<std::string> violations;
+  uint32_t root = 0xFFFFFFFFu;
+  uint32_t end = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> used;       // block start, whole size
+  std::vector<std::pair<uint32_t, uint32_t>> freeSpace;  // entry start, size
+  size_t records = 0;                                    // free-list records, the root one included
+  bool tree = false;                                     // the root block holds a name tree
+  int height = 0;
+  size_t nodes = 0;
+  std::vector<std::pair<std::string, uint32_t>> pairs;   // the tree's keys and values in order
+};
+
+// Walks a block file's bytes, printing its structure to out when out is not null.
+BlockFileSummary checkBlockFile(const uint8_t* data, size_t size, std::ostream* out);
+
+}  // namespace vkdump

@@ -1,0 +1,740 @@
+#include "VK_RMGR.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "VK_MISC.h"
+
+namespace {
+
+const uint32_t none = 0xFFFFFFFFU;
+// A node's block: the node and the block's size prefix.
+const unsigned long nodeBlockSize = RESORCE_NODE_SIZE + 4;
+// No sound file can be deeper: with at least 11 children below every inner node but the root,
+// a tree of 40 levels would need more nodes than a 4 GB file holds.
+const int maxHeight = 40;
+
+void putU32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+uint32_t getU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Byte order of unsigned values up to the terminating zero; keys never run past 16 bytes.
+int compareKeys(const char* a, const char* b) { return strncmp(a, b, RESORCE_KEY_SIZE); }
+
+// The stored form of a name: at most 15 bytes, zero-filled to 16.
+void cutKey(const char* key, char out[RESORCE_KEY_SIZE]) {
+  strncpy(out, key, RESORCE_KEY_SIZE - 1);
+  out[RESORCE_KEY_SIZE - 1] = 0;
+}
+
+bool keyTerminated(const char* k) { return memchr(k, 0, RESORCE_KEY_SIZE) != nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RESORCE_NODE
+
+RESORCE_NODE::RESORCE_NODE() {
+  memset(this, 0, sizeof *this);
+  children[0] = children[1] = none;
+  values[0] = none;
+}
+
+RESORCE_NODE::RESORCE_NODE(const char* key, unsigned long value) {
+  memset(this, 0, sizeof *this);
+  count = 1;
+  children[0] = children[1] = none;
+  values[0] = static_cast<uint32_t>(value);
+  cutKey(key ? key : "", keys[0]);
+}
+
+int RESORCE_NODE::BinarySearch(const char* key) const {
+  int n = static_cast<int>(std::min<uint32_t>(count, RESORCE_KEYS));
+  if (n == 0 || compareKeys(key, keys[0]) <= 0) return 0;
+  if (compareKeys(key, keys[n - 1]) > 0) return n;
+  int lo = 0, hi = n - 1;  // keys[lo] < key <= keys[hi]
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    if (compareKeys(key, keys[mid]) <= 0)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
+}
+
+void RESORCE_NODE::ToBytes(unsigned char out[RESORCE_NODE_SIZE]) const {
+  putU32(out, count);
+  for (int i = 0; i <= RESORCE_KEYS; ++i) putU32(out + 4 + 4 * i, children[i]);
+  for (int i = 0; i < RESORCE_KEYS; ++i) putU32(out + 88 + 4 * i, values[i]);
+  memcpy(out + 168, keys, sizeof keys);
+}
+
+void RESORCE_NODE::FromBytes(const unsigned char in[RESORCE_NODE_SIZE]) {
+  count = getU32(in);
+  for (int i = 0; i <= RESORCE_KEYS; ++i) children[i] = getU32(in + 4 + 4 * i);
+  for (int i = 0; i < RESORCE_KEYS; ++i) values[i] = getU32(in + 88 + 4 * i);
+  memcpy(keys, in + 168, sizeof keys);
+}
+
+// ---------------------------------------------------------------------------------------------
+// VK_RESOURCE_MANAGER
+
+VK_RESOURCE_MANAGER::VK_RESOURCE_MANAGER(VK_STORAGE_MANAGER& s)
+    : sm(&s), rootOffset(none), cachedOffset(none), pendingValue(none), pendingRight(none), height(0),
+      usable(0) {
+  memset(pendingKey, 0, sizeof pendingKey);
+  if (!sm->file) return;
+  if (sm->RootBlock() != VK_NO_BLOCK) {
+    if (!readRootOffset()) return;
+    if (rootOffset != none && !loadRoot()) return;
+    usable = sm->IsUsable();
+    return;
+  }
+  unsigned long at = sm->Allocate(4);
+  if (at == VK_NO_BLOCK) return;
+  usable = 1;
+  WriteRootOffset();
+}
+
+VK_RESOURCE_MANAGER::~VK_RESOURCE_MANAGER() {}
+
+void VK_RESOURCE_MANAGER::DiskTreeErr(int code) const {
+  switch (code) {
+    case 0:
+      SystemMessage(VK_MSG_SERIOUS, "VK_RMGR", 449, 0, "ERROR DURING READ diskTreeErr");
+      break;
+    case 1:
+      SystemMessage(VK_MSG_SERIOUS, "VK_RMGR", 452, 0, "ERROR DURING WRITE diskTreeErr");
+      break;
+    case 5:
+      SystemMessage(VK_MSG_SERIOUS, "VK_RMGR", 455, 0, "ERROR DURING LSEEK diskTreeErr");
+      break;
+    default:
+      break;
+  }
+}
+
+void VK_RESOURCE_MANAGER::damaged() const { DiskTreeErr(0); }
+
+bool VK_RESOURCE_MANAGER::writable() const { return usable && sm->IsUsable() && sm->file; }
+
+bool VK_RESOURCE_MANAGER::validOffset(unsigned long offset) const {
+  return offset != none && offset >= FIRST_BLOCK_OFFSET + 4 && offset + RESORCE_NODE_SIZE <= sm->EndOffset();
+}
+
+unsigned long VK_RESOURCE_MANAGER::nodeBudget() const {
+  unsigned long e = sm->EndOffset();
+  return e > FIRST_BLOCK_OFFSET ? (e - FIRST_BLOCK_OFFSET) / nodeBlockSize + 1 : 1;
+}
+
+int VK_RESOURCE_MANAGER::minimumFor(unsigned long offset) const {
+  return offset == rootOffset ? 1 : RESORCE_MIN_KEYS;
+}
+
+// The root offset lives in the storage manager's root block, a block of at least 4 bytes.
+bool VK_RESOURCE_MANAGER::readRootOffset() {
+  unsigned long rb = sm->RootBlock();
+  unsigned long prefix = 0, value = 0;
+  if (rb < FIRST_BLOCK_OFFSET + 4 || rb + 4 > sm->EndOffset()) {
+    damaged();
+    return false;
+  }
+  if (!sm->SeekTo(rb - 4)) {
+    DiskTreeErr(5);
+    return false;
+  }
+  if (!sm->Read(prefix) || !sm->Read(value)) {
+    DiskTreeErr(0);
+    return false;
+  }
+  if (prefix < 8) {
+    damaged();
+    return false;
+  }
+  rootOffset = static_cast<uint32_t>(value);
+  return true;
+}
+
+// Reads the root and finds the tree's height down its leftmost path.
+bool VK_RESOURCE_MANAGER::loadRoot() {
+  uint32_t at = rootOffset;
+  rootOffset = none;
+  if (!ReadNode(&root, at)) return false;
+  int h = 1;
+  RESORCE_NODE n = root;
+  while (!n.IsLeaf()) {
+    if (h >= maxHeight || !ReadNode(&n, n.children[0])) {
+      if (h >= maxHeight) damaged();
+      return false;
+    }
+    ++h;
+  }
+  rootOffset = at;
+  height = h;
+  if (!nodeFits(root, rootOffset, 1)) {
+    damaged();
+    rootOffset = none;
+    height = 0;
+    return false;
+  }
+  return true;
+}
+
+// What a node must satisfy at its place: a leaf exactly at the tree's depth, and an inner
+// node's children all inside the used area (count and keys were checked when it was read).
+bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const {
+  if (n.count > static_cast<uint32_t>(RESORCE_KEYS)) return false;
+  if (depth < 1 || depth > height) return false;
+  if ((n.IsLeaf() != 0) != (depth == height)) return false;
+  if (!n.IsLeaf())
+    for (uint32_t i = 0; i <= n.count; ++i)
+      if (!validOffset(n.children[i])) return false;
+  return true;
+}
+
+vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offset) {
+  if (!node) return 0;
+  if (!validOffset(offset)) {
+    damaged();
+    usable = 0;
+    return 0;
+  }
+  unsigned char b[nodeBlockSize];
+  if (!sm->SeekTo(offset - 4)) {
+    DiskTreeErr(5);
+    usable = 0;
+    return 0;
+  }
+  if (!sm->Read(reinterpret_cast<char*>(b), static_cast<int>(sizeof b))) {
+    DiskTreeErr(0);
+    usable = 0;
+    return 0;
+  }
+  RESORCE_NODE n;
+  n.FromBytes(b + 4);
+  bool ok = getU32(b) == nodeBlockSize && n.count <= static_cast<uint32_t>(RESORCE_KEYS);
+  for (uint32_t i = 0; ok && i < n.count; ++i) ok = keyTerminated(n.keys[i]);
+  if (!ok) {
+    damaged();
+    usable = 0;
+    return 0;
+  }
+  // A leaf's links carry no meaning; keep them all "none" so that keys moved between leaves
+  // never carry a stray link along.
+  if (n.IsLeaf())
+    for (int i = 1; i <= RESORCE_KEYS; ++i) n.children[i] = none;
+  *node = n;
+  return 1;
+}
+
+RESORCE_NODE* VK_RESOURCE_MANAGER::GetNode(unsigned long offset) {
+  if (offset == none) return nullptr;
+  if (offset == rootOffset) return &root;
+  if (offset == cachedOffset) return &cached;
+  cachedOffset = none;
+  if (!ReadNode(&cached, offset)) return nullptr;
+  cachedOffset = static_cast<uint32_t>(offset);
+  return &cached;
+}
+
+unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long offset) {
+  if (!node) return VK_NO_BLOCK;
+  if (offset == VK_NO_BLOCK) {
+    offset = sm->Allocate(RESORCE_NODE_SIZE);
+    if (offset == VK_NO_BLOCK) return VK_NO_BLOCK;
+  }
+  unsigned char b[RESORCE_NODE_SIZE];
+  node->ToBytes(b);
+  if (!sm->SeekTo(offset)) {
+    DiskTreeErr(5);
+    return offset;
+  }
+  if (!sm->Write(reinterpret_cast<const char*>(b), static_cast<int>(sizeof b))) DiskTreeErr(1);
+  // Keep the copies in memory equal to the file.
+  if (offset == rootOffset && node != &root) root = *node;
+  if (offset == cachedOffset && node != &cached) cached = *node;
+  return offset;
+}
+
+void VK_RESOURCE_MANAGER::PutNode(RESORCE_NODE* node) {
+  if (node == &root && rootOffset != none)
+    WriteNode(&root, rootOffset);
+  else if (node == &cached && cachedOffset != none)
+    WriteNode(&cached, cachedOffset);
+}
+
+void VK_RESOURCE_MANAGER::WriteRootOffset() {
+  unsigned long rb = sm->RootBlock();
+  if (rb == VK_NO_BLOCK || !sm->SeekTo(rb)) {
+    DiskTreeErr(5);
+    return;
+  }
+  if (!sm->Write(static_cast<unsigned long>(rootOffset))) DiskTreeErr(1);
+}
+
+// ----- insertion
+
+vk_boolean VK_RESOURCE_MANAGER::InsertKeyAndValue(const char* key, unsigned long value) {
+  if (!key || !writable()) return 0;
+  char k[RESORCE_KEY_SIZE];
+  cutKey(key, k);
+  int r = insertAt(k, value, rootOffset, 1);
+  if (r != 0) return r == 1 ? 1 : 0;
+  RESORCE_NODE top(pendingKey, pendingValue);
+  top.children[0] = rootOffset;
+  top.children[1] = pendingRight;
+  unsigned long at = WriteNode(&top, VK_NO_BLOCK);
+  if (at == VK_NO_BLOCK) return 0;
+  root = top;
+  rootOffset = static_cast<uint32_t>(at);
+  ++height;
+  WriteRootOffset();
+  return 1;
+}
+
+int VK_RESOURCE_MANAGER::InsertInChildren(const char* key, unsigned long value, unsigned long offset) {
+  if (!key || !writable()) return 2;
+  char k[RESORCE_KEY_SIZE];
+  cutKey(key, k);
+  int depth = depthOf(offset);
+  if (depth == 0) return 2;
+  int r = insertAt(k, value, offset, depth);
+  return r == treeDamaged ? 2 : r;
+}
+
+int VK_RESOURCE_MANAGER::insertAt(const char* key, unsigned long value, unsigned long offset, int depth) {
+  if (offset == none) {
+    memcpy(pendingKey, key, RESORCE_KEY_SIZE);
+    pendingValue = static_cast<uint32_t>(value);
+    pendingRight = none;
+    return 0;
+  }
+  RESORCE_NODE* node = GetNode(offset);
+  if (!node) return treeDamaged;
+  if (!nodeFits(*node, offset, depth)) {
+    damaged();
+    usable = 0;
+    return treeDamaged;
+  }
+  int i = node->BinarySearch(key);
+  if (i < static_cast<int>(node->count) && compareKeys(node->keys[i], key) == 0) return 2;
+  unsigned long child = node->IsLeaf() ? none : node->children[i];
+  int r = insertAt(key, value, child, depth + 1);
+  if (r != 0) return r;
+
+  node = GetNode(offset);  // the cached node may have been replaced on the way down
+  if (!node) return treeDamaged;
+  int n = static_cast<int>(node->count);
+  int j = node->BinarySearch(pendingKey);
+  if (n < RESORCE_KEYS) {
+    for (int m = n; m > j; --m) {
+      memcpy(node->keys[m], node->keys[m - 1], RESORCE_KEY_SIZE);
+      node->values[m] = node->values[m - 1];
+      node->children[m + 1] = node->children[m];
+    }
+    memcpy(node->keys[j], pendingKey, RESORCE_KEY_SIZE);
+    node->values[j] = pendingValue;
+    node->children[j + 1] = pendingRight;
+    node->count = static_cast<uint32_t>(n + 1);
+    WriteNode(node, offset);
+    return 1;
+  }
+
+  // Split the 21 keys: 10 stay, the 11th goes up, the last 10 go to a new node.
+  char k[RESORCE_KEYS + 1][RESORCE_KEY_SIZE];
+  uint32_t v[RESORCE_KEYS + 1];
+  uint32_t c[RESORCE_KEYS + 2];
+  for (int m = 0, src = 0; m <= RESORCE_KEYS; ++m) {
+    if (m == j) {
+      memcpy(k[m], pendingKey, RESORCE_KEY_SIZE);
+      v[m] = pendingValue;
+    } else {
+      memcpy(k[m], node->keys[src], RESORCE_KEY_SIZE);
+      v[m] = node->values[src];
+      ++src;
+    }
+  }
+  for (int m = 0, src = 0; m <= RESORCE_KEYS + 1; ++m) c[m] = m == j + 1 ? pendingRight : node->children[src++];
+
+  const int keep = RESORCE_MIN_KEYS;
+  RESORCE_NODE right;
+  right.count = RESORCE_KEYS - keep;
+  for (int m = 0; m < RESORCE_KEYS - keep; ++m) {
+    memcpy(right.keys[m], k[keep + 1 + m], RESORCE_KEY_SIZE);
+    right.values[m] = v[keep + 1 + m];
+  }
+  for (int m = 0; m <= RESORCE_KEYS - keep; ++m) right.children[m] = c[keep + 1 + m];
+  unsigned long rightAt = WriteNode(&right, VK_NO_BLOCK);
+  if (rightAt == VK_NO_BLOCK) return treeDamaged;
+
+  for (int m = 0; m < keep; ++m) {
+    memcpy(node->keys[m], k[m], RESORCE_KEY_SIZE);
+    node->values[m] = v[m];
+  }
+  for (int m = 0; m <= keep; ++m) node->children[m] = c[m];
+  node->count = keep;
+  WriteNode(node, offset);
+
+  memcpy(pendingKey, k[keep], RESORCE_KEY_SIZE);
+  pendingValue = v[keep];
+  pendingRight = static_cast<uint32_t>(rightAt);
+  return 0;
+}
+
+// ----- search
+
+unsigned long VK_RESOURCE_MANAGER::Find(const char* key) {
+  unsigned long v;
+  return FindKeyAndValue(key, v);
+}
+
+unsigned long VK_RESOURCE_MANAGER::FindKeyAndValue(const char* key, unsigned long& value) {
+  value = VK_NO_BLOCK;
+  if (!key) return value;
+  char k[RESORCE_KEY_SIZE];
+  cutKey(key, k);
+  unsigned long at = rootOffset;
+  for (int depth = 1; at != none; ++depth) {
+    RESORCE_NODE* node = GetNode(at);
+    if (!node) return value;
+    if (!nodeFits(*node, at, depth)) {
+      damaged();
+      usable = 0;
+      return value;
+    }
+    int i = node->BinarySearch(k);
+    if (i < static_cast<int>(node->count) && compareKeys(node->keys[i], k) == 0) {
+      value = node->values[i];
+      return value;
+    }
+    if (node->IsLeaf()) break;
+    at = node->children[i];
+  }
+  return value;
+}
+
+// ----- removal
+
+int VK_RESOURCE_MANAGER::Remove(const char* key) {
+  if (!key) return 2;
+  if (!writable()) return 0;
+  char k[RESORCE_KEY_SIZE];
+  cutKey(key, k);
+  int r = removeAt(k, rootOffset, 1);
+  if (r == treeDamaged) return 0;
+  if (r != 0) return r;
+  // The root lost its last key: its only child, if any, becomes the root.
+  uint32_t old = rootOffset;
+  uint32_t next = root.IsLeaf() ? none : root.children[0];
+  if (cachedOffset == old) cachedOffset = none;
+  rootOffset = none;
+  sm->Deallocate(old);
+  --height;
+  if (next == none)
+    root = RESORCE_NODE();
+  else if (cachedOffset == next)
+    root = cached;
+  else if (!ReadNode(&root, next))
+    root = RESORCE_NODE();  // an input error, reported; the tree answers reads only from now on
+  rootOffset = next;
+  WriteRootOffset();
+  return 1;
+}
+
+int VK_RESOURCE_MANAGER::RemoveFromChildren(const char* key, unsigned long offset) {
+  if (!key) return 2;
+  if (!writable()) return 2;
+  char k[RESORCE_KEY_SIZE];
+  cutKey(key, k);
+  int depth = depthOf(offset);
+  if (depth == 0) return 2;
+  int r = removeAt(k, offset, depth);
+  return r == treeDamaged ? 2 : r;
+}
+
+int VK_RESOURCE_MANAGER::removeAt(const char* key, unsigned long offset, int depth) {
+  if (offset == none) return 2;
+  RESORCE_NODE* node = GetNode(offset);
+  if (!node) return treeDamaged;
+  if (!nodeFits(*node, offset, depth)) {
+    damaged();
+    usable = 0;
+    return treeDamaged;
+  }
+  int n = static_cast<int>(node->count);
+  int i = node->BinarySearch(key);
+  bool found = i < n && compareKeys(node->keys[i], key) == 0;
+
+  if (node->IsLeaf()) {
+    if (!found) return 2;
+    for (int m = i; m + 1 < n; ++m) {
+      memcpy(node->keys[m], node->keys[m + 1], RESORCE_KEY_SIZE);
+      node->values[m] = node->values[m + 1];
+      node->children[m + 1] = node->children[m + 2];
+    }
+    node->count = static_cast<uint32_t>(n - 1);
+    WriteNode(node, offset);
+    return static_cast<int>(node->count) >= minimumFor(offset) ? 1 : 0;
+  }
+
+  uint32_t childAt = node->children[i];
+  if (found) {
+    // Trade places with the predecessor, the last key of the rightmost leaf below children[i];
+    // the whole path is read and checked before anything is written.
+    uint32_t ownValue = node->values[i];
+    uint32_t leafAt = childAt;
+    RESORCE_NODE* leaf = nullptr;
+    for (int d = depth + 1;; ++d) {
+      leaf = GetNode(leafAt);
+      if (!leaf) return treeDamaged;
+      if (!nodeFits(*leaf, leafAt, d) || leaf->count == 0) {
+        damaged();
+        usable = 0;
+        return treeDamaged;
+      }
+      if (leaf->IsLeaf()) break;
+      leafAt = leaf->children[leaf->count];
+    }
+    int last = static_cast<int>(leaf->count) - 1;
+    char predKey[RESORCE_KEY_SIZE];
+    memcpy(predKey, leaf->keys[last], RESORCE_KEY_SIZE);
+    uint32_t predValue = leaf->values[last];
+    memcpy(leaf->keys[last], key, RESORCE_KEY_SIZE);
+    leaf->values[last] = ownValue;
+    WriteNode(leaf, leafAt);
+    node = GetNode(offset);
+    if (!node) return treeDamaged;
+    memcpy(node->keys[i], predKey, RESORCE_KEY_SIZE);
+    node->values[i] = predValue;
+    WriteNode(node, offset);
+  }
+
+  int r = removeAt(key, childAt, depth + 1);
+  if (r != 0) return r;
+
+  // The child fell below its minimum: refill it from a sibling.
+  node = GetNode(offset);
+  if (!node) return treeDamaged;
+  n = static_cast<int>(node->count);
+  if (n == 0) {
+    damaged();
+    usable = 0;
+    return treeDamaged;
+  }
+  bool leftSibling = i == n;
+  int sep = leftSibling ? i - 1 : i;
+  uint32_t sibAt = node->children[leftSibling ? i - 1 : i + 1];
+  RESORCE_NODE child, sib;
+  if (cachedOffset == childAt)
+    child = cached;
+  else if (!ReadNode(&child, childAt))
+    return treeDamaged;
+  if (cachedOffset == sibAt)
+    sib = cached;
+  else if (!ReadNode(&sib, sibAt))
+    return treeDamaged;
+  if (!nodeFits(sib, sibAt, depth + 1)) {
+    damaged();
+    usable = 0;
+    return treeDamaged;
+  }
+
+  if (static_cast<int>(sib.count) > RESORCE_MIN_KEYS) {
+    int cn = static_cast<int>(child.count), sn = static_cast<int>(sib.count);
+    if (!leftSibling) {
+      memcpy(child.keys[cn], node->keys[sep], RESORCE_KEY_SIZE);
+      child.values[cn] = node->values[sep];
+      child.children[cn + 1] = sib.children[0];
+      child.count = static_cast<uint32_t>(cn + 1);
+      memcpy(node->keys[sep], sib.keys[0], RESORCE_KEY_SIZE);
+      node->values[sep] = sib.values[0];
+      for (int m = 0; m + 1 < sn; ++m) {
+        memcpy(sib.keys[m], sib.keys[m + 1], RESORCE_KEY_SIZE);
+        sib.values[m] = sib.values[m + 1];
+      }
+      for (int m = 0; m < sn; ++m) sib.children[m] = sib.children[m + 1];
+    } else {
+      for (int m = cn; m > 0; --m) {
+        memcpy(child.keys[m], child.keys[m - 1], RESORCE_KEY_SIZE);
+        child.values[m] = child.values[m - 1];
+      }
+      for (int m = cn + 1; m > 0; --m) child.children[m] = child.children[m - 1];
+      memcpy(child.keys[0], node->keys[sep], RESORCE_KEY_SIZE);
+      child.values[0] = node->values[sep];
+      child.children[0] = sib.children[sn];
+      child.count = static_cast<uint32_t>(cn + 1);
+      memcpy(node->keys[sep], sib.keys[sn - 1], RESORCE_KEY_SIZE);
+      node->values[sep] = sib.values[sn - 1];
+    }
+    sib.count = static_cast<uint32_t>(sn - 1);
+    WriteNode(&child, childAt);
+    WriteNode(&sib, sibAt);
+    WriteNode(node, offset);
+    return 1;
+  }
+
+  // Merge the two nodes and the separating key into the left one; free the right one's block.
+  RESORCE_NODE& left = leftSibling ? sib : child;
+  RESORCE_NODE& right = leftSibling ? child : sib;
+  uint32_t leftAt = leftSibling ? sibAt : childAt;
+  uint32_t rightAt = leftSibling ? childAt : sibAt;
+  int ln = static_cast<int>(left.count), rn = static_cast<int>(right.count);
+  if (ln + 1 + rn > RESORCE_KEYS) {
+    damaged();
+    usable = 0;
+    return treeDamaged;
+  }
+  memcpy(left.keys[ln], node->keys[sep], RESORCE_KEY_SIZE);
+  left.values[ln] = node->values[sep];
+  for (int m = 0; m < rn; ++m) {
+    memcpy(left.keys[ln + 1 + m], right.keys[m], RESORCE_KEY_SIZE);
+    left.values[ln + 1 + m] = right.values[m];
+  }
+  for (int m = 0; m <= rn; ++m) left.children[ln + 1 + m] = right.children[m];
+  left.count = static_cast<uint32_t>(ln + 1 + rn);
+  WriteNode(&left, leftAt);
+  if (cachedOffset == rightAt) cachedOffset = none;
+  for (int m = sep; m + 1 < n; ++m) {
+    memcpy(node->keys[m], node->keys[m + 1], RESORCE_KEY_SIZE);
+    node->values[m] = node->values[m + 1];
+    node->children[m + 1] = node->children[m + 2];
+  }
+  node->count = static_cast<uint32_t>(n - 1);
+  WriteNode(node, offset);
+  sm->Deallocate(rightAt);
+  return static_cast<int>(node->count) >= minimumFor(offset) ? 1 : 0;
+}
+
+// Depth of a node (root = 1), from the levels below it down its leftmost path; 0 when the
+// offset leads nowhere sound.
+int VK_RESOURCE_MANAGER::depthOf(unsigned long offset) {
+  if (offset == none) return height + 1;
+  if (offset == rootOffset) return 1;
+  RESORCE_NODE n;
+  int levels = 1;
+  if (!ReadNode(&n, offset)) return 0;
+  while (!n.IsLeaf()) {
+    if (levels >= height || !ReadNode(&n, n.children[0])) return 0;
+    ++levels;
+  }
+  return height - levels + 1;
+}
+
+// ----- whole-tree walks
+
+// Visits a subtree in key order, each node read into a frame of its own so that the one cached
+// node is not re-read on the way back. The budget (the number of node blocks the used area
+// can hold) stops walks over child links that form a cycle, and every key must follow the one
+// before it, which a node reached twice or keys out of order cannot.
+bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
+  if (offset == none) return true;
+  if (w.budget == 0) {
+    damaged();
+    usable = 0;
+    return false;
+  }
+  --w.budget;
+  RESORCE_NODE n;
+  if (offset == rootOffset && depth == 1)
+    n = root;
+  else if (offset == cachedOffset)
+    n = cached;
+  else if (!ReadNode(&n, offset))
+    return false;
+  if (!nodeFits(n, offset, depth)) {
+    damaged();
+    usable = 0;
+    return false;
+  }
+  if (w.count) *w.count += static_cast<int>(n.count);
+  bool leaf = n.IsLeaf();
+  for (uint32_t i = 0; i <= n.count; ++i) {
+    if (!leaf && !walk(n.children[i], depth + 1, w)) return false;
+    if (i == n.count) break;
+    if (w.haveLast && compareKeys(w.last, n.keys[i]) >= 0) {
+      damaged();
+      usable = 0;
+      return false;
+    }
+    memcpy(w.last, n.keys[i], RESORCE_KEY_SIZE);
+    w.haveLast = true;
+    if (w.fn) w.fn(n.keys[i], n.values[i], w.data);
+  }
+  if (w.postOrder) w.postOrder->push_back(offset);
+  return true;
+}
+
+void VK_RESOURCE_MANAGER::OperateOnChildren(unsigned long offset, void (*fn)(const char*, unsigned long, void*),
+                                            void* data) {
+  WalkState w;
+  w.budget = nodeBudget();
+  w.fn = fn;
+  w.data = data;
+  int depth = depthOf(offset);
+  if (depth > 0) walk(offset, depth, w);
+}
+
+void VK_RESOURCE_MANAGER::CountChildren(unsigned long offset, int& count) {
+  WalkState w;
+  w.budget = nodeBudget();
+  w.count = &count;
+  int depth = depthOf(offset);
+  if (depth > 0) walk(offset, depth, w);
+}
+
+void VK_RESOURCE_MANAGER::ApplyToKeyAndValue(void (*fn)(const char*, unsigned long, void*), void* data) {
+  if (!fn) return;
+  OperateOnChildren(rootOffset, fn, data);
+}
+
+int VK_RESOURCE_MANAGER::Entries() {
+  int c = 0;
+  CountChildren(rootOffset, c);
+  return c;
+}
+
+int VK_RESOURCE_MANAGER::Height() { return rootOffset == none ? 0 : height; }
+
+// Frees a subtree's blocks, children first. The whole subtree is read and checked first: a
+// block reached twice (a damaged file) must not be freed twice.
+void VK_RESOURCE_MANAGER::DeleteChildren(unsigned long offset) {
+  if (offset == none || !writable()) return;
+  std::vector<unsigned long> order;
+  WalkState w;
+  w.budget = nodeBudget();
+  w.postOrder = &order;
+  int depth = depthOf(offset);
+  if (depth == 0 || !walk(offset, depth, w)) return;
+  std::vector<unsigned long> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    damaged();
+    usable = 0;
+    return;
+  }
+  cachedOffset = none;
+  for (unsigned long at : order) sm->Deallocate(at);
+}
+
+void VK_RESOURCE_MANAGER::Clear() {
+  if (!writable()) return;
+  if (rootOffset != none) {
+    DeleteChildren(rootOffset);
+    if (!writable()) return;  // damaged: nothing was freed
+  }
+  rootOffset = none;
+  root = RESORCE_NODE();
+  cachedOffset = none;
+  height = 0;
+  WriteRootOffset();
+}
