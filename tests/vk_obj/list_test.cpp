@@ -564,11 +564,14 @@ TEST(Lists, DestructionSparesSharedElementsAndClearsPastNulls) {
     }  // the leak checker of the sanitizer build sees the others go
     EXPECT_EQ(shared->refCount, 1);
     EXPECT_EQ(keeper->First(), shared);
+    VK_INT* three = new VK_INT(3);
     keeper->Append(nullptr);
-    keeper->Append(new VK_INT(3));
+    keeper->Append(three);
     keeper->Clear();  // a null element does not stop the clearing
     EXPECT_EQ(keeper->Entries(), 0u);
     EXPECT_EQ(shared->refCount, 0);
+    EXPECT_EQ(three->refCount, 0);
+    delete three;
     keeper->Append(shared);
     keeper->Append(nullptr);
     keeper->Append(new VK_INT(4));
