@@ -16,7 +16,8 @@ TEST(Registration, SurvivesTheLinker) {
   const struct {
     unsigned long id;
     const char* name;
-  } classes[] = {{4100, "VK_HASH_TABLE::"}, {4116, "VK_STORAGE::"}, {4119, "VK_INT::"}};
+  } classes[] = {{4100, "VK_HASH_TABLE::"}, {4103, "VK_SLIST::"}, {4104, "VK_DLIST::"}, {4105, "VK_CLIST::"},
+                 {4116, "VK_STORAGE::"},    {4119, "VK_INT::"},   {4125, "VK_VECTOR::"}};
   for (const auto& c : classes) {
     VK_OBJECT* o = BuildObject(c.name);
     ASSERT_NE(o, nullptr) << c.name;
