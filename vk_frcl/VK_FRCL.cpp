@@ -64,12 +64,8 @@ sorted_status PROPERTY_SLOT::CompareTo(const VK_OBJECT* other) const {
 
 ENTRY_PROPERTYS::ENTRY_PROPERTYS(unsigned long id) : classId(id) {}
 
-ENTRY_PROPERTYS::~ENTRY_PROPERTYS() {
-  for (PROPERTY_SLOT* slot : slots) {
-    VkRelease(slot);
-    SmartDestroy(slot);
-  }
-}
+// The list destroys the slots it alone holds.
+ENTRY_PROPERTYS::~ENTRY_PROPERTYS() {}
 
 unsigned ENTRY_PROPERTYS::Hash() const { return static_cast<unsigned>(classId); }
 
@@ -93,22 +89,28 @@ vk_boolean ENTRY_PROPERTYS::InsertProperty(const PROPERTY_DEF& def) {
     delete slot;
     return 0;
   }
-  slots.push_back(slot);
-  VkHold(slot);
+  if (!slots.Append(slot)) {
+    delete slot;
+    return 0;
+  }
   return 1;
 }
 
 PROPERTY_DEF* ENTRY_PROPERTYS::FindProperty(unsigned short eventId) {
-  for (PROPERTY_SLOT* slot : slots)
+  VK_SLIST_ITERATOR it(slots);
+  while (VK_OBJECT* o = it()) {
+    PROPERTY_SLOT* slot = static_cast<PROPERTY_SLOT*>(o);
     if (slot->def.eventId == eventId) return &slot->def;
+  }
   return nullptr;
 }
 
 unsigned short ENTRY_PROPERTYS::FindPropertyID(VK_PROPERTY_HANDLER handler) const {
   // A null handler designates no member; it must not match an entry loaded without one.
   if (!handler) return 0;
-  for (const PROPERTY_SLOT* slot : slots)
-    if (PropertyRefTest(slot, &handler) == 1) return slot->def.eventId;
+  VK_SLIST_ITERATOR it(slots);
+  while (VK_OBJECT* o = it())
+    if (PropertyRefTest(o, &handler) == 1) return static_cast<PROPERTY_SLOT*>(o)->def.eventId;
   return 0;
 }
 
@@ -120,12 +122,14 @@ vk_boolean ENTRY_PROPERTYS::PropertyRefTest(const VK_OBJECT* slot, const void* h
   return s->def.handler == *static_cast<const VK_PROPERTY_HANDLER*>(handlerValue) ? 1 : 0;
 }
 
-unsigned int ENTRY_PROPERTYS::PropertyCount() const { return static_cast<unsigned int>(slots.size()); }
+unsigned int ENTRY_PROPERTYS::PropertyCount() const { return slots.Entries(); }
 
 vk_boolean ENTRY_PROPERTYS::FillPropertyArray(PROPERTY_DEF* out, unsigned short capacity) const {
   if (!out || capacity < PropertyCount()) return 0;
   for (unsigned short i = 0; i < capacity; ++i) out[i] = PROPERTY_DEF{0, nullptr, 0, nullptr};
-  for (size_t i = 0; i < slots.size(); ++i) out[i] = slots[i]->def;
+  VK_SLIST_ITERATOR it(slots);
+  unsigned short i = 0;
+  while (VK_OBJECT* o = it()) out[i++] = static_cast<PROPERTY_SLOT*>(o)->def;
   return 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "VK_EVENT.h"
 #include "VK_HASH.h"
+#include "VK_SLIST.h"
 #include "vk_frcl_export.h"
 
 class VK_FROZEN_CALL;
@@ -103,8 +104,8 @@ class VK_FRCL_API ENTRY_PROPERTYS : public VK_OBJECT {
   unsigned long classId;
 
  private:
-  // Held slots (their refCount raised), in registration order.
-  std::vector<PROPERTY_SLOT*> slots;
+  // The definitions in registration order; the list holds them.
+  VK_SLIST slots;
 };
 
 // Registers a definition for a class, creating the registry and the class's entry as needed.
