@@ -206,7 +206,7 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* ppt
     double ax, ay, bx, by;
     worldToDevice(ps, r->xLeft, r->yBottom, &ax, &ay);
     worldToDevice(ps, r->xRight, r->yTop, &bx, &by);
-    ax = std::nearbyint(ax), ay = std::nearbyint(ay), bx = std::nearbyint(bx), by = std::nearbyint(by);
+    ax = std::round(ax), ay = std::round(ay), bx = std::round(bx), by = std::round(by);
     l = ps->origin.x + std::min(ax, bx);
     t = ps->height - ps->origin.y - std::max(ay, by);
     w = std::fabs(bx - ax);
@@ -215,7 +215,7 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* ppt
   } else {
     double dx, dy;
     worldToDevice(ps, pptlDst->x, pptlDst->y, &dx, &dy);
-    dx = std::nearbyint(dx), dy = std::nearbyint(dy);
+    dx = std::round(dx), dy = std::round(dy);
     l = ps->origin.x + dx;
     t = ps->height - ps->origin.y - dy - sh;
     w = sw;

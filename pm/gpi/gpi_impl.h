@@ -122,7 +122,6 @@ cairo_surface_t* bitmapSurface(Bitmap* bm);
 // Fonts.
 void releaseFonts(PS* ps);
 void releaseLogFont(LogFont* f);
-bool appendTextPath(PS* ps, const POINTL& start, LONG n, const char* s, POINTL* concat);
 
 inline double fx(FIXED f) { return f / 65536.0; }
 
