@@ -170,13 +170,6 @@ cairo_font_face_t* faceFromFile(const FaceInfo& f) {
 bool resolveFace(const std::string& name, bool bold, bool italic, FaceInfo* out, bool* exact) {
   std::vector<FaceInfo> faces = outlineFaces();
   if (faces.empty()) return false;
-  // A full face name picks that face.
-  for (const FaceInfo& f : faces)
-    if (!name.empty() && strcasecmp(f.fullname.c_str(), name.c_str()) == 0) {
-      *out = f;
-      *exact = true;
-      return true;
-    }
   auto pick = [&](const std::string& family) -> const FaceInfo* {
     const FaceInfo* best = nullptr;
     int bestScore = 1 << 30;
@@ -188,11 +181,19 @@ bool resolveFace(const std::string& name, bool bold, bool italic, FaceInfo* out,
     }
     return best;
   };
+  // A family name with the weight and slant asked for; otherwise a full face name picks
+  // that very face.
   if (const FaceInfo* f = pick(name)) {
     *out = *f;
     *exact = true;
     return true;
   }
+  for (const FaceInfo& f : faces)
+    if (!name.empty() && strcasecmp(f.fullname.c_str(), name.c_str()) == 0) {
+      *out = f;
+      *exact = true;
+      return true;
+    }
   *exact = false;
   if (const FaceInfo* f = pick(kDefaultFamily)) {
     *out = *f;

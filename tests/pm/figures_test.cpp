@@ -192,7 +192,9 @@ TEST(Figures, FilletStartsAtTheCurrentPositionAndEndsAtTheLastPoint) {
   };
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 120; ++x) {
-      if (pixel(ps, x, y) == 0) EXPECT_LE(near(x, y), 1.0) << x << "," << y;
+      if (pixel(ps, x, y) == 0) {
+        EXPECT_LE(near(x, y), 1.0) << x << "," << y;
+      }
     }
   for (size_t i = 0; i < curve.size(); i += 10) {
     int lit = 0;
