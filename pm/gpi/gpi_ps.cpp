@@ -374,6 +374,8 @@ HPS pmCreateExportPS(PMEXPORT kind, PCSZ path, LONG cx, LONG cy) {
       break;
     case PMEXPORT_SVG:
       s = cairo_svg_surface_create(path, cx, cy);
+      // One device unit is one SVG pixel.
+      cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PX);
       break;
     case PMEXPORT_PDF:
       s = cairo_pdf_surface_create(path, cx, cy);
