@@ -164,17 +164,19 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
     if (extra) cairo_path_destroy(extra);
     return GPI_ERROR;
   }
-  cairo_surface_flush(ps->mask);
+  // The mask is all zero between figures: mixPixels clears what it consumed.
   unsigned char* mdata = cairo_image_surface_get_data(ps->mask);
   int mstride = cairo_image_surface_get_stride(ps->mask);
-  for (int y = 0; y < bh; ++y) std::memset(mdata + (size_t)y * mstride, 0, (size_t)bw);
-  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
 
   cairo_path_t* p = cairo_copy_path(cr);
   cairo_new_path(cr);
   cairo_t* m = ps->maskCr;
   applyClip(ps, m, bx, by);
+  // Nothing may land outside the part of the mask that is read (and cleared) afterwards.
   cairo_identity_matrix(m);
+  cairo_new_path(m);
+  cairo_rectangle(m, 0, 0, bw, bh);
+  cairo_clip(m);
   cairo_translate(m, -bx, -by);
   cairo_new_path(m);
   cairo_append_path(m, p);
@@ -206,27 +208,28 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   cairo_path_destroy(p);
   cairo_surface_flush(ps->mask);
   mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
+  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
   return GPI_OK;
 }
 
 }  // namespace
 
-void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
+void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
   cairo_surface_flush(ps->surface);
   unsigned char* data = cairo_image_surface_get_data(ps->surface);
   int stride = cairo_image_surface_get_stride(ps->surface);
   const uint32_t bits = rgb & 0xFFFFFF;
   for (int y = 0; y < bh; ++y) {
-    const uint8_t* mrow = mask + (size_t)y * mstride;
+    uint8_t* mrow = mask + (size_t)y * mstride;
     uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)(by + y) * stride) + bx;
     int x = 0;
     while (x < bw) {
-      // Skip uncovered runs eight at a time; most of a box or line mask is empty.
-      if (x + 8 <= bw) {
-        uint64_t w;
-        std::memcpy(&w, mrow + x, 8);
-        if (!w) {
-          x += 8;
+      // Skip uncovered runs; most of a box or line mask is empty.
+      if (x + 32 <= bw) {
+        uint64_t w[4];
+        std::memcpy(w, mrow + x, 32);
+        if (!(w[0] | w[1] | w[2] | w[3])) {
+          x += 32;
           continue;
         }
       }
@@ -240,6 +243,7 @@ void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw,
           default: break;
         }
         row[x] = px | 0xFF000000u;
+        mrow[x] = 0;
       }
       ++x;
     }
