@@ -387,14 +387,19 @@ LONG drawLayout(PS* ps, const Layout& L, const POINTL& start) {
     ps->pattern = pattern;
     ps->patternSet = set;
   }
-  if (ps->mix == FM_DEFAULT || ps->mix == FM_OVERPAINT) {
+  // Glyph images are rendered at their device size; very large characters (a deep zoom)
+  // are filled as outlines instead, which the clip keeps cheap.
+  cairo_matrix_t dev = L.toWorld;
+  cairo_matrix_multiply(&dev, &dev, &ps->worldToCairo);
+  bool huge = std::sqrt(std::fabs(dev.xx * dev.yy - dev.xy * dev.yx)) * kEm > 256;
+  if ((ps->mix == FM_DEFAULT || ps->mix == FM_OVERPAINT) && !huge) {
     enterTextSpace(ps, L, start, ps->antialias);
     setSourceRGB(cr, resolveColor(ps, ps->color, false));
     cairo_show_glyphs(cr, L.glyphs.data(), (int)L.glyphs.size());
     cairo_set_matrix(cr, &ps->worldToCairo);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
   } else {
-    // Bitwise mixes go through the glyph outlines and the mask.
+    // Bitwise mixes (and huge characters) go through the glyph outlines.
     enterTextSpace(ps, L, start, false);
     cairo_new_path(cr);
     cairo_glyph_path(cr, L.glyphs.data(), (int)L.glyphs.size());
