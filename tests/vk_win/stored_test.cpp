@@ -2,16 +2,14 @@
 // reading them back through the factory, and damaged forms refused without harm. Bitmaps from
 // the resource module and from files by name.
 #include <memory>
+#include <sstream>
 #include <vector>
 
-#include "VK_BITMAP.h"
 #include "VK_FACT.h"
-#include "VK_FONT.h"
 #include "VK_GRES.h"
-#include "VK_LITEM.h"
-#include "VK_PTR.h"
 #include "VK_STOR.h"
-#include "VK_VCOORD.h"
+#include "VK_WIN.h"  // the editor's include of the layer
+#include "dump.h"
 #include "vk_test.h"
 #include "vk_win_test.h"
 
@@ -238,6 +236,33 @@ TEST(FileBitmap, CurrentDirectoryThenDataFolder) {
   auto back = load("l.bin");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->IsEqual(&local));
+}
+
+TEST(Stored, VkdumpReadsEveryForm) {
+  vktest::TempDir dir;
+  const uint32_t px[4] = {1, 2, 3, 4};
+  {
+    VK_STORAGE s("all.bin");
+    ASSERT_TRUE(VK_FONT("Helv", VK_FONT_BOLD).StoreTo(&s));
+    ASSERT_TRUE(VK_BITMAP(2, 2, px).StoreTo(&s));
+    ASSERT_TRUE(VK_POINTER(151).StoreTo(&s));
+    ASSERT_TRUE(VK_VCOORD(1, -2, 3, 4).StoreTo(&s));
+    ASSERT_TRUE(VK_LISTITEM("Keep Y const").StoreTo(&s));
+    ASSERT_TRUE(VK_VWINDOW().StoreTo(&s));
+  }
+  std::vector<uint8_t> bytes = readFile("all.bin");
+  std::ostringstream out;
+  EXPECT_EQ(vkdump::dumpFile(bytes.data(), bytes.size(), out), 0) << out.str();
+  for (const char* want : {"VK_FONT::", "family = \"Helv\"", "weight class = 7", "VK_BITMAP::", "width = 2",
+                           "pixels: 12 bytes", "pointer resource = 151", "y = -2", "VK_LISTITEM::",
+                           "text = \"Keep Y const\"", "VK_VWINDOW::", "6 object(s)"}) {
+    EXPECT_NE(out.str().find(want), std::string::npos) << want << "\n" << out.str();
+  }
+  // A damaged bitmap is reported, not read past.
+  std::ostringstream bad;
+  std::vector<uint8_t> cut = hex("04 14 00 00 AA AA 00 00  FF 00 00 00  FF 00 00 00  00");
+  EXPECT_EQ(vkdump::dumpFile(cut.data(), cut.size(), bad), 1);
+  EXPECT_NE(bad.str().find("exceed"), std::string::npos) << bad.str();
 }
 
 }  // namespace

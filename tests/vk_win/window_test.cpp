@@ -510,4 +510,43 @@ TEST_F(Window, StylesAndVisibility) {
   EXPECT_STREQ(text, "New");
 }
 
+// The same window on the SDL2 display (its dummy driver, in this process): input, pointer
+// shapes and painting go through the real display's backend.
+TEST(SdlDisplay, WindowsWorkOnTheDisplayBackend) {
+  const char* old = getenv("SDL_VIDEODRIVER");
+  std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  PMDISPLAYCONFIG cfg{PMDISPLAY_SDL, 320, 240, "vk_win test"};
+  ASSERT_TRUE(pmConfigureDisplay(&cfg));
+  {
+    VK_APPLICATION app;
+    if (!app.IsValid()) {
+      GTEST_SKIP() << "SDL2 cannot start even its dummy driver here";
+    }
+    EXPECT_EQ(pmQueryDisplay(), PMDISPLAY_SDL);
+    std::vector<std::string> log;
+    Recorder w(VK_VCOORD(40, 30, 100, 80), &log);
+    w.SetMousePointer(106);
+    w.SetFlag(VK_WF_OWNPAINT);
+    w.paintColor = 0x0000FF;
+    ASSERT_TRUE(w.SystemCreate());
+    pmProcessPending();
+    PMINPUT in[] = {{PMIN_MOVE, 50, 40, 0, 0, 0, 0},
+                    {PMIN_BUTTONDOWN, PMIN_ATPOINTER, 0, 1, 0, 0, 0},
+                    {PMIN_BUTTONUP, PMIN_ATPOINTER, 0, 1, 0, 0, 0}};
+    log.clear();
+    for (const PMINPUT& i : in) ASSERT_TRUE(pmInjectInput(&i));
+    pmProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"MouseMove 10,10", "Press 1 10,10", "Release 1 10,10", "Click 1 10,10"}));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), w.GetMousePointer()->GetHandle());
+    cairo_surface_t* d = pmQueryDesktopSurface();
+    cairo_surface_flush(d);
+    uint32_t px;
+    std::memcpy(&px, cairo_image_surface_get_data(d) + (size_t)(cairo_image_surface_get_height(d) - 1 - 35) * cairo_image_surface_get_stride(d) + 4 * 45, 4);
+    EXPECT_EQ(px & 0xFFFFFF, 0x0000FFu);
+  }
+  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
