@@ -359,9 +359,18 @@ VK_RECTANGLE VK_WINDOW::GetPlacement() const {
 vk_boolean VK_WINDOW::SetPlacement(const VK_RECTANGLE& r) {
   if (!hwnd) return 0;
   if (!WinSetWindowPos(hwnd, NULLHANDLE, r.x1, r.y1, r.Width(), r.Height(), SWP_MOVE | SWP_SIZE)) return 0;
+  // The position counts from the parent window's corner, also for a window owned by it.
   VK_RECTANGLE parent;
-  if (parentWindow && parentWindow->hwnd) parent = parentWindow->GetRectangle();
-  position->Adjust(GetPlacement(), parent);
+  VK_RECTANGLE placedAt = GetPlacement();
+  if (parentWindow && parentWindow->hwnd) {
+    parent = parentWindow->GetRectangle();
+    if (!(creationFlags & VK_CF_CHILD)) {
+      POINTL o{0, 0};
+      WinMapWindowPoints(parentWindow->hwnd, HWND_DESKTOP, &o, 1);
+      placedAt.Shift(-VK_POINT(o));
+    }
+  }
+  position->Adjust(placedAt, parent);
   return 1;
 }
 

@@ -167,9 +167,11 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   vk_boolean IsVisible() const;
   // The window's rectangle in its own pixels: (0, 0) to (width − 1, height − 1).
   VK_RECTANGLE GetRectangle() const;
-  // Where the window lies in its parent window (pixels, corners inside).
+  // Where the window lies in the platform window it was made in (its parent for a child, the
+  // desktop otherwise), pixels, corners inside.
   VK_RECTANGLE GetPlacement() const;
-  // Moves and sizes the window inside its parent and tells its position.
+  // Moves and sizes the window (coordinates as GetPlacement) and tells its position, which
+  // counts from the parent window's corner.
   vk_boolean SetPlacement(const VK_RECTANGLE& r);
   // Places the window again by its position (after the parent changed size).
   vk_boolean Reposition();

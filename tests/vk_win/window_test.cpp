@@ -371,6 +371,11 @@ TEST_F(Window, ChildrenUnderIds) {
   EXPECT_FALSE(pop->IsVisible());
   ASSERT_TRUE(pop->Show());
   EXPECT_TRUE(pop->IsVisible());
+  // Moved on the desktop, it keeps its position relative to the parent.
+  ASSERT_TRUE(pop->SetPlacement(VK_RECTANGLE(130, 140, 159, 169)));
+  EXPECT_EQ(pop->GetPosition()->x, 30);
+  EXPECT_EQ(pop->GetPosition()->y, 40);
+  EXPECT_EQ(pop->GetPosition()->cx, 30);
 
   EXPECT_EQ(parent->ChildCount(), 3u);
   EXPECT_EQ(parent->GetChild(7), filler);
