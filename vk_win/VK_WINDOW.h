@@ -157,6 +157,8 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   // The window's mouse pointer object (owned): made, or switched to another pointer resource.
   vk_boolean SetMousePointer(unsigned short resourceId);
   VK_POINTER* GetMousePointer() const { return pointer; }
+  // Sets the description text without showing it anywhere.
+  void SetDescription(const VK_STRING& text) { description = text; }
   // Fill colour (0x00RRGGBB) of the update area for windows without VK_WF_OWNPAINT.
   void SetBackgroundColor(uint32_t rgb) { background = rgb; }
   uint32_t GetBackgroundColor() const { return background; }

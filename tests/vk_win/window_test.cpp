@@ -411,6 +411,10 @@ TEST_F(Window, DescriptionsGoUp) {
   EXPECT_STREQ(inner->GetDescription().Data(), "hint");
   EXPECT_EQ(log, (std::vector<std::string>{"ShowDescription hint"}));
   EXPECT_STREQ(outer.GetDescription().Data(), "hint");
+  log.clear();
+  inner->SetDescription(VK_STRING("quiet"));
+  EXPECT_STREQ(inner->GetDescription().Data(), "quiet");
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Window, PaintingAndTheBackground) {
