@@ -40,9 +40,14 @@ void setCosmetic(const PS* ps, cairo_t* cr, bool solid) {
     cairo_set_dash(cr, nullptr, 0, 0);
     return;
   }
-  // The square caps add half a pixel at each end of a dash.
+  // The square caps add half a pixel at each end of a dash; a dot is a sliver (cairo
+  // draws no caps on a dash of length zero).
   double d[6];
-  for (int i = 0; i < n; ++i) d[i] = (i % 2 == 0) ? on[i] - 1 : on[i] + 1;
+  const double sliver = 1.0 / 64;
+  for (int i = 0; i < n; i += 2) {
+    d[i] = on[i] - 1 + sliver;
+    d[i + 1] = on[i + 1] + 1 - sliver;
+  }
   cairo_set_dash(cr, d, n, 0);
 }
 
@@ -159,17 +164,19 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
     if (extra) cairo_path_destroy(extra);
     return GPI_ERROR;
   }
-  cairo_surface_flush(ps->mask);
+  // The mask is all zero between figures: mixPixels clears what it consumed.
   unsigned char* mdata = cairo_image_surface_get_data(ps->mask);
   int mstride = cairo_image_surface_get_stride(ps->mask);
-  for (int y = 0; y < bh; ++y) std::memset(mdata + (size_t)y * mstride, 0, (size_t)bw);
-  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
 
   cairo_path_t* p = cairo_copy_path(cr);
   cairo_new_path(cr);
   cairo_t* m = ps->maskCr;
   applyClip(ps, m, bx, by);
+  // Nothing may land outside the part of the mask that is read (and cleared) afterwards.
   cairo_identity_matrix(m);
+  cairo_new_path(m);
+  cairo_rectangle(m, 0, 0, bw, bh);
+  cairo_clip(m);
   cairo_translate(m, -bx, -by);
   cairo_new_path(m);
   cairo_append_path(m, p);
@@ -201,27 +208,28 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   cairo_path_destroy(p);
   cairo_surface_flush(ps->mask);
   mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
+  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
   return GPI_OK;
 }
 
 }  // namespace
 
-void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
+void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
   cairo_surface_flush(ps->surface);
   unsigned char* data = cairo_image_surface_get_data(ps->surface);
   int stride = cairo_image_surface_get_stride(ps->surface);
   const uint32_t bits = rgb & 0xFFFFFF;
   for (int y = 0; y < bh; ++y) {
-    const uint8_t* mrow = mask + (size_t)y * mstride;
+    uint8_t* mrow = mask + (size_t)y * mstride;
     uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)(by + y) * stride) + bx;
     int x = 0;
     while (x < bw) {
-      // Skip uncovered runs eight at a time; most of a box or line mask is empty.
-      if (x + 8 <= bw) {
-        uint64_t w;
-        std::memcpy(&w, mrow + x, 8);
-        if (!w) {
-          x += 8;
+      // Skip uncovered runs; most of a box or line mask is empty.
+      if (x + 32 <= bw) {
+        uint64_t w[4];
+        std::memcpy(w, mrow + x, 32);
+        if (!(w[0] | w[1] | w[2] | w[3])) {
+          x += 32;
           continue;
         }
       }
@@ -235,6 +243,7 @@ void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw,
           default: break;
         }
         row[x] = px | 0xFF000000u;
+        mrow[x] = 0;
       }
       ++x;
     }
@@ -582,66 +591,37 @@ LONG GpiPolyMarker(HPS hps, LONG lCount, const POINTL* aptl) {
   if (!lCount) return GPI_OK;
   ps->cur = aptl[lCount - 1];
   if (ps->marker == MARKSYM_BLANK) return GPI_OK;
+  // Markers are 7 by 7 pixel pictures centred on the point, the same size under any view.
+  static const char* const shapes[] = {
+      "#.....#.#...#...#.#.....#.....#.#...#...#.#.....#",  // cross
+      "...#......#......#...#######...#......#......#...",  // plus
+      "...#.....#.#...#...#.#.....#.#...#...#.#.....#...",  // diamond
+      "########.....##.....##.....##.....##.....########",  // square
+      "...#...#..#..#.#.#.#...###...#.#.#.#..#..#...#...",  // six-point star
+      "#..#..#.#.#.#...###..#######..###...#.#.#.#..#..#",  // eight-point star
+      "...#.....###...#####.#######.#####...###.....#...",  // solid diamond
+      "#################################################",  // solid square
+      "................###....###....###................",  // dot
+      ".........###...#...#..#...#..#...#...###.........",  // small circle
+  };
+  LONG sym = ps->marker == MARKSYM_DEFAULT ? MARKSYM_CROSS : ps->marker;
+  const char* shape = shapes[sym - 1];
   cairo_t* cr = ps->cr;
   cairo_new_path(cr);
-  // Markers keep their size in device pixels whatever the view: built in device space.
-  bool solid = ps->marker == MARKSYM_SOLIDDIAMOND || ps->marker == MARKSYM_SOLIDSQUARE || ps->marker == MARKSYM_DOT;
+  cairo_identity_matrix(cr);
   for (LONG i = 0; i < lCount; ++i) {
     double dx, dy, x, y;
     worldToDevice(ps, aptl[i].x, aptl[i].y, &dx, &dy);
-    deviceToCairo(ps, std::nearbyint(dx), std::nearbyint(dy), &x, &y);
-    cairo_identity_matrix(cr);
-    const double h = 3;
-    switch (ps->marker) {
-      case MARKSYM_PLUS:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
-        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
-        break;
-      case MARKSYM_DIAMOND:
-      case MARKSYM_SOLIDDIAMOND:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x, y - h), cairo_line_to(cr, x + h, y);
-        cairo_line_to(cr, x, y + h), cairo_close_path(cr);
-        break;
-      case MARKSYM_SQUARE:
-      case MARKSYM_SOLIDSQUARE:
-        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y - h), cairo_line_to(cr, x + h, y + h);
-        cairo_line_to(cr, x - h, y + h), cairo_close_path(cr);
-        break;
-      case MARKSYM_SIXPOINTSTAR:
-        for (int k = 0; k < 3; ++k) {
-          double a = k * M_PI / 3 + M_PI / 2;
-          cairo_move_to(cr, x + std::round(h * std::cos(a)), y - std::round(h * std::sin(a)));
-          cairo_line_to(cr, x - std::round(h * std::cos(a)), y + std::round(h * std::sin(a)));
-        }
-        break;
-      case MARKSYM_EIGHTPOINTSTAR:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
-        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
-        cairo_move_to(cr, x - h + 1, y - h + 1), cairo_line_to(cr, x + h - 1, y + h - 1);
-        cairo_move_to(cr, x - h + 1, y + h - 1), cairo_line_to(cr, x + h - 1, y - h + 1);
-        break;
-      case MARKSYM_DOT:
-        cairo_move_to(cr, x - 1, y - 1), cairo_line_to(cr, x + 1, y - 1), cairo_line_to(cr, x + 1, y + 1);
-        cairo_line_to(cr, x - 1, y + 1), cairo_close_path(cr);
-        break;
-      case MARKSYM_SMALLCIRCLE:
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
-        cairo_close_path(cr);
-        break;
-      default:  // cross
-        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y + h);
-        cairo_move_to(cr, x - h, y + h), cairo_line_to(cr, x + h, y - h);
-        break;
-    }
-    cairo_set_matrix(cr, &ps->worldToCairo);
+    deviceToCairo(ps, std::round(dx), std::round(dy), &x, &y);
+    double left = x - 0.5 - 3, top = y - 0.5 - 3;
+    for (int k = 0; k < 49 && shape[k]; ++k)
+      if (shape[k] == '#') cairo_rectangle(cr, left + k % 7, top + k / 7, 1, 1);
   }
-  // Solid markers are filled and outlined in the line colour, whatever the area pattern.
+  cairo_set_matrix(cr, &ps->worldToCairo);
   LONG savedPattern = ps->pattern, savedSet = ps->patternSet;
   ps->pattern = PATSYM_SOLID;
   ps->patternSet = LCID_DEFAULT;
-  LONG rc = renderPath(ps, solid ? (Paint)((unsigned)Paint::FillOutline | (unsigned)Paint::Solid) : Paint::OutlineSolid,
-                       false, nullptr);
+  LONG rc = renderPath(ps, Paint::Fill, true, nullptr);
   ps->pattern = savedPattern;
   ps->patternSet = savedSet;
   return rc;
