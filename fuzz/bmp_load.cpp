@@ -1,4 +1,7 @@
 // Arbitrary bytes as a BMP file: loaded, queried and drawn, or refused.
+#include <cstddef>
+#include <cstdint>
+
 #include "pm_surface.h"
 #include "pmgpi.h"
 

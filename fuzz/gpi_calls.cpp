@@ -1,5 +1,7 @@
 // Arbitrary bytes as a sequence of drawing calls with arbitrary arguments on a small memory
 // space: every call must fail cleanly or draw, never crash or hang.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "pm_surface.h"
@@ -27,6 +29,8 @@ struct Input {
     return i32();
   }
   POINTL point() { return POINTL{coord(), coord()}; }
+  // A 16.16 value from a coordinate (wrapping, as the bits fall).
+  int32_t fixed() { return (int32_t)((uint32_t)coord() << 16); }
 };
 
 }  // namespace
@@ -57,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 15: { GpiStrokePath(ps, 1, 0); break; }
       case 16: {
         MATRIXLF m;
-        for (int i = 0; i < 9; ++i) reinterpret_cast<LONG*>(&m)[i] = in.byte() < 128 ? in.coord() * 4096 : in.i32();
+        for (int i = 0; i < 9; ++i) reinterpret_cast<LONG*>(&m)[i] = in.byte() < 128 ? (int32_t)((uint32_t)in.coord() << 12) : in.i32();
         GpiSetDefaultViewMatrix(ps, in.byte() % 10, &m, in.byte() % 3);
         break;
       }
       case 17: { RECTL r{in.coord(), in.coord(), in.coord(), in.coord()}; GpiSetViewingLimits(ps, in.byte() & 1 ? &r : nullptr); break; }
-      case 18: { SIZEF b{in.coord() * 65536, in.coord() * 65536}; GpiSetCharBox(ps, &b); break; }
+      case 18: { SIZEF b{in.fixed(), in.fixed()}; GpiSetCharBox(ps, &b); break; }
       case 19: { GRADIENTL g{in.coord(), in.coord()}; GpiSetCharAngle(ps, &g); POINTL s = in.point(); GpiSetCharShear(ps, &s); break; }
       case 20: {
         int n = in.byte() % 16;
@@ -88,4 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   pmDestroySurfacePS(ps);
   return 0;
+}
+
+// fontconfig keeps part of its configuration unreachable after loading it, once per process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
 }

@@ -46,7 +46,7 @@ bool plausibleBmp(const unsigned char* d, size_t n) {
   uint32_t hdr = le32(d + 14);
   int64_t w, h;
   unsigned bpp;
-  uint32_t compression = 0, imageSize = 0;
+  uint32_t compression = 0, imageSize = 0, coloursUsed = 0;
   if (hdr == 12) {
     w = le16(d + 18);
     h = le16(d + 20);
@@ -57,12 +57,17 @@ bool plausibleBmp(const unsigned char* d, size_t n) {
     bpp = le16(d + 28);
     compression = le32(d + 30);
     imageSize = le32(d + 34);
+    coloursUsed = le32(d + 46);
   } else {
     return false;
   }
   if (h < 0) h = -h;
   if (!(w > 0 && h > 0 && w <= 16384 && h <= 16384 && w * h <= (int64_t)64 << 20)) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   if (offset < 14 + (uint64_t)hdr || offset > n) return false;
+  // The palette lies between the header and the pixels.
+  uint64_t colours = coloursUsed ? coloursUsed : (bpp <= 8 ? 1u << bpp : 0);
+  if (colours > 256 || 14 + (uint64_t)hdr + colours * (hdr == 12 ? 3 : 4) > offset) return false;
   switch (compression) {
     case 0:  // plain rows, each padded to four bytes (the last one's padding may be missing)
     case 3: {  // bit fields
@@ -242,6 +247,8 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* ppt
     w = sw;
     h = sh;
   }
+  const double far = 1 << 22;
+  if (!(std::fabs(l) <= far && std::fabs(t) <= far && w <= far && h <= far)) return FALSE;
   cairo_t* cr = ps->cr;
   cairo_path_t* keep = nullptr;
   if (ps->buildingPath || ps->buildingArea) {

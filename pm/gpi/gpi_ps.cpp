@@ -224,8 +224,10 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
   if (!ps->clip.empty()) {
     cairo_new_path(cr);
     for (const RECTL& r : ps->clip) {
-      if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) continue;
-      cairo_rectangle(cr, r.xLeft - dx, ps->height - r.yTop - dy, r.xRight - r.xLeft, r.yTop - r.yBottom);
+      double l = std::max<double>(r.xLeft, -1), rt = std::min<double>(r.xRight, ps->width + 1.0);
+      double b = std::max<double>(r.yBottom, -1), t = std::min<double>(r.yTop, ps->height + 1.0);
+      if (rt <= l || t <= b) continue;
+      cairo_rectangle(cr, l - dx, ps->height - t - dy, rt - l, t - b);
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
@@ -245,7 +247,10 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
       y0 = std::min(y0, ys[i]);
       y1 = std::max(y1, ys[i]);
     }
-    double px0 = std::round(x0), px1 = std::round(x1), py0 = std::round(y0), py1 = std::round(y1);
+    // Limits far beyond the surface clip nothing there: keep the numbers within cairo's range.
+    const double far = 1 << 22;
+    double px0 = std::clamp(std::round(x0), -far, far), px1 = std::clamp(std::round(x1), -far, far);
+    double py0 = std::clamp(std::round(y0), -far, far), py1 = std::clamp(std::round(y1), -far, far);
     cairo_new_path(cr);
     cairo_rectangle(cr, ps->origin.x + px0 - dx, ps->height - ps->origin.y - py1 - 1 - dy, px1 - px0 + 1,
                     py1 - py0 + 1);

@@ -316,18 +316,32 @@ bool layout(PS* ps, LONG n, const char* s, const LONG* increments, Layout* L) {
   return true;
 }
 
-POINTL roundedWorld(const cairo_matrix_t& m, double x, double y, const POINTL& start) {
+// A text-space point in world units from `start`, rounded; false when it is out of range.
+bool roundedWorld(const cairo_matrix_t& m, double x, double y, const POINTL& start, POINTL* out) {
   cairo_matrix_transform_point(&m, &x, &y);
-  return POINTL{(LONG)std::round(x + start.x), (LONG)std::round(y + start.y)};
+  double rx = std::round(x + start.x), ry = std::round(y + start.y);
+  if (!(std::fabs(rx) <= 2147483647.0 && std::fabs(ry) <= 2147483647.0)) return false;
+  *out = POINTL{(LONG)rx, (LONG)ry};
+  return true;
 }
 
-void textBox(const Layout& L, const POINTL& start, POINTL* box) {
+bool textBox(const Layout& L, const POINTL& start, POINTL* box) {
   double w = L.pen.back();
-  box[TXTBOX_TOPLEFT] = roundedWorld(L.toWorld, 0, -L.ascent, start);
-  box[TXTBOX_BOTTOMLEFT] = roundedWorld(L.toWorld, 0, L.descent, start);
-  box[TXTBOX_TOPRIGHT] = roundedWorld(L.toWorld, w, -L.ascent, start);
-  box[TXTBOX_BOTTOMRIGHT] = roundedWorld(L.toWorld, w, L.descent, start);
-  box[TXTBOX_CONCAT] = roundedWorld(L.toWorld, w, 0, start);
+  return roundedWorld(L.toWorld, 0, -L.ascent, start, &box[TXTBOX_TOPLEFT]) &&
+         roundedWorld(L.toWorld, 0, L.descent, start, &box[TXTBOX_BOTTOMLEFT]) &&
+         roundedWorld(L.toWorld, w, -L.ascent, start, &box[TXTBOX_TOPRIGHT]) &&
+         roundedWorld(L.toWorld, w, L.descent, start, &box[TXTBOX_BOTTOMRIGHT]) &&
+         roundedWorld(L.toWorld, w, 0, start, &box[TXTBOX_CONCAT]);
+}
+
+// Like the figures, text whose box lies beyond the device coordinate range is refused.
+bool textInRange(const PS* ps, const POINTL* box) {
+  for (int i = 0; i < 4; ++i) {
+    double dx, dy;
+    worldToDevice(ps, box[i].x, box[i].y, &dx, &dy);
+    if (!(std::fabs(dx) <= (1 << 22) && std::fabs(dy) <= (1 << 22))) return false;
+  }
+  return true;
 }
 
 // Sets the context for drawing in text space at `start`: matrix and font.
@@ -345,7 +359,8 @@ void enterTextSpace(PS* ps, const Layout& L, const POINTL& start, bool antialias
   cairo_font_options_destroy(o);
 }
 
-bool validString(LONG n, const char* s) { return n >= 0 && (n == 0 || s); }
+// Strings are at most 32767 characters, as anything the editor lays out.
+bool validString(LONG n, const char* s) { return n >= 0 && n <= 32767 && (n == 0 || s); }
 
 // Draws (or adds to the path being built) a laid-out string at `start`.
 LONG drawLayout(PS* ps, const Layout& L, const POINTL& start) {
@@ -560,9 +575,10 @@ LONG GpiCharString(HPS hps, LONG lCount, const char* pchString) {
   Layout L;
   if (!layout(ps, lCount, pchString, nullptr, &L)) return GPI_ERROR;
   POINTL start = ps->cur;
-  LONG rc = drawLayout(ps, L, start);
+  // Text whose end would lie outside the coordinate range is refused whole.
   POINTL box[TXTBOX_COUNT];
-  textBox(L, start, box);
+  if (!textBox(L, start, box) || !textInRange(ps, box)) return GPI_ERROR;
+  LONG rc = drawLayout(ps, L, start);
   ps->cur = box[TXTBOX_CONCAT];
   if (ps->buildingPath || ps->buildingArea) {
     cairo_move_to(ps->cr, ps->cur.x, ps->cur.y);
@@ -583,7 +599,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, const char* pchString, LONG lCount2,
   Layout L;
   if (!layout(ps, lCount1, pchString, nullptr, &L)) return FALSE;
   POINTL box[TXTBOX_COUNT];
-  textBox(L, POINTL{0, 0}, box);
+  if (!textBox(L, POINTL{0, 0}, box)) return FALSE;
   std::copy(box, box + lCount2, aptlPoints);
   return TRUE;
 }
@@ -596,7 +612,10 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* pptlStart, ULONG ulOptions, 
     return FALSE;
   Layout L;
   if (!layout(ps, lCount, pchString, (ulOptions & CHS_VECTOR) ? alXincrements : nullptr, &L)) return FALSE;
-  for (size_t i = 0; i < L.pen.size(); ++i) aptlPositions[i] = roundedWorld(L.toWorld, L.pen[i], 0, *pptlStart);
+  std::vector<POINTL> out(L.pen.size());
+  for (size_t i = 0; i < L.pen.size(); ++i)
+    if (!roundedWorld(L.toWorld, L.pen[i], 0, *pptlStart, &out[i])) return FALSE;
+  std::copy(out.begin(), out.end(), aptlPositions);
   return TRUE;
 }
 
