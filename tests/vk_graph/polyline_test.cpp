@@ -294,6 +294,49 @@ TEST_F(Polyline, HitCodes) {
   }
 }
 
+// The walk as written plainly, vertex then segment from first, with the window layer's tests.
+int plainHit(const VK_POLYLINE& p, VK_POINT q, VK_POINT first, int32_t* a) {
+  VK_POINT prev = first;
+  for (uint32_t i = 0; i < p.GetCount(); ++i) {
+    if (VkPointsNear(q, p[i], VK_EDGE::GetVertexHitCover())) return *a = (int32_t)i, 11;
+    if (VkPointNearSegment(q, prev, p[i], VK_EDGE::GetLineHitDelta())) return *a = (int32_t)i - 1, 12;
+    prev = p[i];
+  }
+  return 0;
+}
+
+TEST_F(Polyline, HitTestAgreesWithThePlainWalk) {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> coord(0, 400), tol(0, 12), delta(-1, 200);
+  int hits = 0;
+  for (int n = 0; n < 200; ++n) {
+    VK_EDGE::SetVertexHitCover(VK_POINT(tol(rng), tol(rng)));
+    VK_EDGE::SetLineHitDelta(delta(rng));
+    VK_POLYLINE p;
+    for (int i = 0; i < 20; ++i) p.Increase(VK_POINT(coord(rng), coord(rng)));
+    const VK_POINT first(coord(rng), coord(rng));
+    for (int k = 0; k < 200; ++k) {
+      const VK_POINT q(coord(rng), coord(rng));
+      HIT_RESULT hit;
+      hit.SetFlag(hit_vertices_and_lines);
+      int32_t a = 0;
+      const int code = plainHit(p, q, first, &a);
+      SCOPED_TRACE(testing::Message() << "polyline " << n << " point " << q.x << "," << q.y);
+      if (!p.Cover(first).Grown(VK_EDGE::GetVertexHitCover()).Contains(q)) {
+        ASSERT_EQ(p.HitTest(q, first, hit), 0);
+        continue;
+      }
+      ASSERT_EQ(p.HitTest(q, first, hit), code ? 1 : 0);
+      if (code) {
+        ASSERT_EQ(hit.code, (uint32_t)code);
+        ASSERT_EQ(hit.first, a);
+        ++hits;
+      }
+    }
+  }
+  EXPECT_GT(hits, 1000);
+}
+
 TEST_F(Polyline, CrossingCounts) {
   // A closed square: first at (0, 0), round through the corners and back.
   const VK_POLYLINE square = make({{10, 0}, {10, 10}, {0, 10}, {0, 0}});
