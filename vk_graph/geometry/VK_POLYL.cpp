@@ -1,0 +1,484 @@
+#include "VK_POLYL.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "VK_FACT.h"
+#include "VK_PSPACE.h"
+#include "VK_STOR.h"
+#include "vk_epal.h"
+
+namespace {
+
+const unsigned long polylineIds[] = {4096, VK_EDGE::Id, VK_POLYLINE::Id, 0};
+
+VK_OBJECT* createPolyline() { return new VK_POLYLINE(); }
+
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_POLYLINE::Id, "VK_POLYLINE::", createPolyline);
+
+const unsigned char kPolylineOrder = 0x81;
+const unsigned long kOrderPoints = 31;
+
+// n points as x, y little-endian pairs.
+unsigned char* putPoints(unsigned char* b, const VK_POINT* p, unsigned long n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (n) std::memcpy(b, p, n * 8);
+  return b + n * 8;
+#else
+  for (unsigned long i = 0; i < n; ++i, b += 8) {
+    const uint32_t x = static_cast<uint32_t>(p[i].x), y = static_cast<uint32_t>(p[i].y);
+    for (int k = 0; k < 4; ++k) {
+      b[k] = static_cast<unsigned char>(x >> (8 * k));
+      b[4 + k] = static_cast<unsigned char>(y >> (8 * k));
+    }
+  }
+  return b;
+#endif
+}
+
+// The smallest whole distance that is at least √delta (−1 when no distance is small enough).
+int64_t lineReach(long delta) {
+  if (delta < 0) return -1;
+  int64_t r = (int64_t)std::sqrt((double)delta);
+  while ((__int128)r * r < delta) ++r;
+  while (r > 0 && (__int128)(r - 1) * (r - 1) >= delta) --r;
+  return r;
+}
+
+const VK_POINT& zeroPoint() {
+  static const VK_POINT zero;
+  return zero;
+}
+
+}  // namespace
+
+VK_POINT* VK_POLYLINE::allocate(uint32_t n, const VK_POINT* from, uint32_t keep) {
+  VK_POINT* a = new (std::nothrow) VK_POINT[n == 0 ? 1 : n];
+  if (a && keep) std::memcpy(a, from, sizeof(VK_POINT) * keep);
+  return a;
+}
+
+VK_POLYLINE::VK_POLYLINE() : points(nullptr), capacity(0), count(0) { Init(); }
+
+VK_POLYLINE::VK_POLYLINE(const VK_POINT& p) : VK_POLYLINE() { Increase(p); }
+
+VK_POLYLINE::VK_POLYLINE(const VK_POINT* from, unsigned long n) : points(nullptr), capacity(0), count(0) {
+  if (!from || n == 0 || n > UINT32_MAX) {
+    Init();
+    return;
+  }
+  points = allocate(static_cast<uint32_t>(n), from, static_cast<uint32_t>(n));
+  if (points) capacity = count = static_cast<uint32_t>(n);
+}
+
+VK_POLYLINE::VK_POLYLINE(const VK_POLYLINE& other) : VK_EDGE(other), points(nullptr), capacity(0), count(0) {
+  if (other.IsEmpty()) {
+    Init();
+    return;
+  }
+  points = allocate(other.capacity, other.points, other.count);
+  if (points) {
+    capacity = other.capacity;
+    count = other.count;
+  }
+}
+
+VK_POLYLINE& VK_POLYLINE::operator=(const VK_POLYLINE& other) {
+  if (this != &other) {
+    VK_POLYLINE copy(other);
+    VK_EDGE::operator=(copy);
+    std::swap(points, copy.points);
+    std::swap(capacity, copy.capacity);
+    std::swap(count, copy.count);
+  }
+  return *this;
+}
+
+VK_POLYLINE::~VK_POLYLINE() { Clear(); }
+
+const char* VK_POLYLINE::ClassName() const { return "VK_POLYLINE::"; }
+unsigned long VK_POLYLINE::ClassId() const { return Id; }
+const unsigned long* VK_POLYLINE::IdArray() const { return polylineIds; }
+VK_OBJECT* VK_POLYLINE::NewSpecies() const { return new VK_POLYLINE(); }
+VK_OBJECT* VK_POLYLINE::Duplicate() const { return new VK_POLYLINE(*this); }
+VK_EDGE_EDITOR* VK_POLYLINE::Editor() const { return nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// The array
+
+void VK_POLYLINE::Clear() {
+  delete[] points;
+  points = nullptr;
+  capacity = count = 0;
+}
+
+void VK_POLYLINE::Init() {
+  Clear();
+  points = allocate(InitialCapacity, nullptr, 0);
+  if (points) capacity = InitialCapacity;
+}
+
+vk_boolean VK_POLYLINE::Resize(uint32_t n) {
+  if (n < capacity) return 1;
+  VK_POINT* a = allocate(n, points, count);
+  if (!a) return 0;
+  delete[] points;
+  points = a;
+  capacity = n;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::CorrectSize() {
+  if ((uint64_t)count + 1 < capacity) return 1;
+  if (capacity > UINT32_MAX - GrowthStep) return 0;
+  return Resize(capacity + GrowthStep);
+}
+
+const VK_POINT& VK_POLYLINE::operator[](uint32_t i) const { return i < count ? points[i] : zeroPoint(); }
+
+VK_POLYLINE::operator VK_POINT&() {
+  if (count == 0) {
+    // Callers ask only non-empty polylines; a throw-away point keeps a mistake harmless.
+    static VK_POINT none;
+    none = VK_POINT();
+    return none;
+  }
+  return points[count - 1];
+}
+
+vk_boolean VK_POLYLINE::IsEmpty() const { return count == 0 ? 1 : 0; }
+
+vk_boolean VK_POLYLINE::Increase(const VK_POINT& p) {
+  if (!CorrectSize()) return 0;
+  if (count == 0) {
+    CollapseInsideCover(p);
+  } else {
+    IncludeInside(p);
+  }
+  points[count++] = p;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::InsertAfter(const VK_POINT& p, uint32_t i) {
+  if (i >= count && i != BeforeFirst) return 0;
+  if (!CorrectSize()) return 0;
+  if (count == 0) {
+    CollapseInsideCover(p);
+  } else {
+    IncludeInside(p);
+  }
+  const uint32_t at = i == BeforeFirst ? 0 : i + 1;
+  std::memmove(points + at + 1, points + at, sizeof(VK_POINT) * (count - at));
+  points[at] = p;
+  ++count;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::InsertBefore(const VK_POINT& p, uint32_t i) {
+  if (i >= count) return 0;
+  if (!CorrectSize()) return 0;
+  IncludeInside(p);
+  std::memmove(points + i + 1, points + i, sizeof(VK_POINT) * (count - i));
+  points[i] = p;
+  ++count;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::Remove(uint32_t a, uint32_t b) {
+  if (!validRange(a, b)) return 0;
+  const uint32_t removed = b - a + 1;
+  std::memmove(points + a, points + b + 1, sizeof(VK_POINT) * (count - b - 1));
+  count -= removed;
+  // The vacated slots are zero again, as allocated.
+  std::memset(static_cast<void*>(points + count), 0, sizeof(VK_POINT) * removed);
+  RecalcInsideCover();
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::Rote(uint32_t a, uint32_t b, const VK_POINT& centre, double angle) {
+  if (!validRange(a, b)) return 0;
+  for (uint32_t i = a; i <= b; ++i) points[i] = VkRotatePoint(points[i], centre, angle);
+  RecalcInsideCover();
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::Transpose(uint32_t a, uint32_t b, const VK_POINT& shift) {
+  if (!validRange(a, b)) return 0;
+  for (uint32_t i = a; i <= b; ++i) points[i] += shift;
+  RecalcInsideCover();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edge operations
+
+vk_boolean VK_POLYLINE::SetLastPoint(const VK_POINT& p) {
+  if (count == 0) return 0;
+  points[count - 1] = p;
+  RecalcInsideCover();
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::FastCopy(const VK_EDGE& other) {
+  if (!other.IsKindOf(Id)) return 0;
+  const VK_POLYLINE& src = static_cast<const VK_POLYLINE&>(other);
+  if (&src == this) return VK_EDGE::FastCopy(other);
+  if (capacity < src.capacity) {
+    if (src.capacity > UINT32_MAX - CopySpare) return 0;
+    VK_POINT* a = allocate(src.capacity + CopySpare, nullptr, 0);
+    if (!a) return 0;
+    delete[] points;
+    points = a;
+    capacity = src.capacity + CopySpare;
+  }
+  VK_EDGE::FastCopy(other);
+  if (src.count) std::memcpy(points, src.points, sizeof(VK_POINT) * src.count);
+  count = src.count;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::SetData(VK_POINT* from, unsigned long n) {
+  if ((n && !from) || n > UINT32_MAX - CopySpare) return 0;
+  if (capacity < n) {
+    // Copied before the old array goes, in case the points come from it.
+    VK_POINT* a = allocate(static_cast<uint32_t>(n) + CopySpare, from, static_cast<uint32_t>(n));
+    if (!a) return 0;
+    delete[] points;
+    points = a;
+    capacity = static_cast<uint32_t>(n) + CopySpare;
+  } else if (n) {
+    std::memmove(points, from, sizeof(VK_POINT) * n);
+  }
+  count = static_cast<uint32_t>(n);
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::CopyFrom(unsigned char*, unsigned long) { return 0; }
+
+vk_boolean VK_POLYLINE::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
+  if (!VK_EDGE::ApplyTransformation(ps, m)) return 0;
+  if (count == 0) return 1;
+  if (count > (uint32_t)INT32_MAX) return 0;
+  return GpiConvertWithMatrix(ps.GetHandle(), static_cast<LONG>(count), reinterpret_cast<POINTL*>(points), 9,
+                              m.Matrix())
+             ? 1
+             : 0;
+}
+
+vk_boolean VK_POLYLINE::Transpose(const VK_POINT& shift) {
+  for (uint32_t i = 0; i < count; ++i) points[i] += shift;
+  insideCover.Shift(shift);
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::Rote(const VK_POINT& centre, double angle) {
+  for (uint32_t i = 0; i < count; ++i) points[i] = VkRotatePoint(points[i], centre, angle);
+  RecalcInsideCover();
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::RecalcInsideCover() {
+  if (count == 0) return 0;
+  VK_RECTANGLE r(points[count - 1]);
+  for (uint32_t i = 0; i + 1 < count; ++i) r.Include(points[i]);
+  if (r == insideCover) return 0;
+  insideCover = r;
+  return 1;
+}
+
+vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RESULT& hit) const {
+  vk_boolean answer = 0;
+  if (!hit.IsFlagPresent(hit_vertices_and_lines)) answer = VK_EDGE::HitTest(p, first, hit);
+  if (!Cover(first).Grown(vertex_hit_cover).Contains(p)) return 0;
+  // A segment can be near p only if p lies in its box grown by the line tolerance, so most
+  // segments of a long polyline are passed over with a few comparisons.
+  const int64_t reach = lineReach(line_hit_delta);
+  const int64_t px = p.x, py = p.y, tx = vertex_hit_cover.x, ty = vertex_hit_cover.y;
+  const int64_t far = std::max(reach, std::max(tx, ty));
+  VK_POINT prev = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const VK_POINT& q = points[i];
+    // Both ends farther than the reach and the vertex tolerance on one side: nothing here.
+    const int64_t ax = (int64_t)prev.x - px, bx = (int64_t)q.x - px, ay = (int64_t)prev.y - py, by = (int64_t)q.y - py;
+    if (((ax > far) & (bx > far)) | ((ax < -far) & (bx < -far)) | ((ay > far) & (by > far)) |
+        ((ay < -far) & (by < -far))) {
+      prev = q;
+      continue;
+    }
+    if (std::llabs(px - q.x) <= tx && std::llabs(py - q.y) <= ty) {
+      hit.code = VK_HIT_VERTEX;
+      hit.level = VK_HIT_LEVEL_EDGE;
+      hit.first = hit.second = static_cast<int32_t>(i);
+      hit.valid = 1;
+      hit.edge = this;
+      return 1;
+    }
+    if (px >= (int64_t)std::min(prev.x, q.x) - reach && px <= (int64_t)std::max(prev.x, q.x) + reach &&
+        py >= (int64_t)std::min(prev.y, q.y) - reach && py <= (int64_t)std::max(prev.y, q.y) + reach &&
+        VkPointNearSegment(p, prev, q, line_hit_delta)) {
+      hit.code = VK_HIT_SEGMENT;
+      hit.level = VK_HIT_LEVEL_EDGE;
+      hit.first = static_cast<int32_t>(i) - 1;
+      hit.second = static_cast<int32_t>(i);
+      hit.valid = 1;
+      hit.edge = this;
+      return 1;
+    }
+    prev = q;
+  }
+  return answer;
+}
+
+long VK_POLYLINE::CrossCheckSumm(const VK_POINT& p, const VK_POINT& first) const {
+  long crossings = 0;
+  const int64_t py = p.y, px = p.x;
+  VK_POINT a = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const VK_POINT& b = points[i];
+    // A vertex exactly at the ray's height counts for the segment whose other end lies below.
+    if ((a.y >= py && b.y < py) || (b.y >= py && a.y < py)) {
+      // Where the segment meets the ray's line, relative to a, truncated toward zero.
+      const double t = (double)((int64_t)a.y - py) * (double)((int64_t)a.x - b.x) / (double)((int64_t)a.y - b.y);
+      if (px + static_cast<int64_t>(t) > a.x) ++crossings;
+    }
+    a = b;
+  }
+  return crossings;
+}
+
+unsigned long VK_POLYLINE::FillDataArray(unsigned char* buffer, unsigned long size) const {
+  const unsigned long n = count;
+  const unsigned long needed = n * 8 + 2 * (n / kOrderPoints) + 2;
+  if (!buffer || size < needed) return needed;
+  unsigned char* b = buffer;
+  const VK_POINT* p = points;
+  for (unsigned long g = 0; g < n / kOrderPoints; ++g, p += kOrderPoints) {
+    *b++ = kPolylineOrder;
+    *b++ = static_cast<unsigned char>(kOrderPoints * 8);
+    b = putPoints(b, p, kOrderPoints);
+  }
+  const unsigned long rest = n % kOrderPoints;
+  *b++ = kPolylineOrder;
+  *b++ = static_cast<unsigned char>(rest * 8);
+  putPoints(b, p, rest);
+  return needed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+vk_boolean VK_POLYLINE::Draw(VK_PSPACE& ps) const {
+  if (!points) return 0;
+  if (count == 0) return 1;
+  return ps.PolyLine(points, count);
+}
+
+vk_boolean VK_POLYLINE::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
+  if (!VK_EDGE::MarkEdge(ps, first)) return 0;
+  vk_boolean ok = ps.SetStyle(GetEditPalette(2));
+  ok = ps.Move(first) && ok;
+  if (count) {
+    ok = ps.PolyLine(points, count) && ok;
+    ok = ps.PolyMarker(points, count) && ok;
+  }
+  return ok;
+}
+
+vk_boolean VK_POLYLINE::RedrawFirstPoint(VK_PSPACE& ps, const VK_POINT& first) const {
+  if (count == 0) return 0;
+  ps.Move(first);
+  return ps.Line(points[0]);
+}
+
+vk_boolean VK_POLYLINE::DrawSection(VK_PSPACE& ps, const VK_POINT& first, uint32_t a, uint32_t b) const {
+  if (!ps.IsValid() || !validRange(a, b)) return 0;
+  ps.Move(a == 0 ? first : points[a - 1]);
+  const unsigned long n = b - a + 1 + (b + 1 < count ? 1 : 0);
+  vk_boolean ok = ps.PolyLine(points + a, n);
+  return ps.PolyMarker(points + a, n) && ok;
+}
+
+vk_boolean VK_POLYLINE::DrawIncreasedSection(VK_PSPACE& ps, const VK_POINT& first, const VK_POINT& p) const {
+  if (!ps.IsValid()) return 0;
+  ps.SetStyle(GetEditPalette(2));
+  VK_RECTANGLE frame(first);
+  frame.Include(p);
+  if (count) {
+    frame.Include(insideCover);
+    ps.Move(points[count - 1]);
+  } else {
+    ps.Move(first);
+  }
+  ps.Line(p);
+  ps.Marker(p);
+  return ps.Box(frame, DRO_OUTLINE);
+}
+
+vk_boolean VK_POLYLINE::DrawAndMarkDifferent(VK_PSPACE& ps, const VK_POINT& first, const VK_EDGE& previous) const {
+  // Only the cover frame here: the whole polyline's marks would cancel the changed run drawn
+  // below in exclusive-or.
+  VK_EDGE::MarkEdge(ps, first);
+  ps.SetStyle(GetEditPalette(2));
+  if (!previous.IsKindOf(Id) || count == 0) return 0;
+  const VK_POLYLINE& before = static_cast<const VK_POLYLINE&>(previous);
+  // Point i of this polyline, where index −1 is the start point.
+  auto at = [&](int64_t i) -> const VK_POINT& { return i < 0 ? first : points[i]; };
+  auto run = [&](uint32_t k, uint32_t last) {
+    ps.Move(at((int64_t)k - 1));
+    const unsigned long n = last - k + 1;
+    vk_boolean ok = ps.PolyLine(points + k, n);
+    return static_cast<vk_boolean>(ps.PolyMarker(points + k, n) && ok);
+  };
+  for (uint32_t k = 0; k < count; ++k) {
+    if (k >= before.count) {
+      // Every earlier point unchanged and this polyline longer: the new tail, and the following
+      // edge from the new last point.
+      if (chain) chain->RedrawFirstPoint(ps, points[count - 1]);
+      return run(k, count - 1);
+    }
+    if (points[k] == before.points[k]) continue;
+    // The changed run ends where the two lists, compared from their ends, first differ.
+    int64_t i = (int64_t)count - 1, j = (int64_t)before.count - 1;
+    uint32_t m = 0;
+    for (; i >= (int64_t)k - 1; --i, --j, ++m) {
+      if (j < 0 || at(i) != before.points[j]) {
+        const uint32_t last = count - m < count - 1 ? count - m : count - 1;
+        return run(k, last);
+      }
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+unsigned long VK_POLYLINE::BinaryStoreSize() const { return VK_EDGE::BinaryStoreSize() + 4 + (unsigned long)count * 8; }
+
+vk_boolean VK_POLYLINE::StoreTo(VK_STORAGE* s) const {
+  if (!VK_EDGE::StoreTo(s)) return 0;
+  if (!s->Write(static_cast<unsigned long>(count))) return 0;
+  return storePoints(s, points, count);
+}
+
+vk_boolean VK_POLYLINE::ReadFrom(VK_STORAGE* s) {
+  if (!VK_EDGE::ReadFrom(s)) return 0;
+  Clear();
+  unsigned long n = 0;
+  if (!s->Read(n)) return 0;
+  // A count the rest of the file cannot hold is refused before anything is allocated.
+  if (n > s->Remaining() / 8 || n > UINT32_MAX - 4) return 0;
+  VK_POINT* a = allocate(static_cast<uint32_t>(n) + 4, nullptr, 0);
+  if (!a) return 0;
+  points = a;
+  capacity = static_cast<uint32_t>(n) + 4;
+  if (!readPoints(s, points, n)) {
+    Clear();
+    return 0;
+  }
+  count = static_cast<uint32_t>(n);
+  return 1;
+}
