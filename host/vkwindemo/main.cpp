@@ -5,11 +5,11 @@
 //
 // Dragging with button 1 draws a rubber band in exclusive-or feedback; the right-hand pad has
 // a pointer of its own (the floppy disk, acting at its upper-left corner) and names the button
-// last clicked in it; q quits. Every input, paint, size and timer operation either window gets
-// is printed on standard output, the pad's prefixed "pad: ", with points in the receiving
-// window's pixels; "ready" follows once the message loop runs. With --script the input comes
-// from an input script (headless unless --sdl is given) and the program ends after its last
-// line; --snapshot writes the desktop as a PNG file at the end.
+// last clicked in it; q quits. Every input, paint, size and timer operation the window gets is
+// printed on standard output, and the pad's mouse moves and clicks prefixed "pad: " (points in
+// the receiving window's pixels); "ready" follows once the message loop runs. With --script
+// the input comes from an input script (headless unless --sdl is given) and the program ends
+// after its last line; --snapshot writes the desktop as a PNG file at the end.
 #include <cstdio>
 #include <cstring>
 #include <string>

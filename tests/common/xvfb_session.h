@@ -2,7 +2,8 @@
 // gives it input, and the screen is read back from the server's frame-buffer file. Every wait
 // here is bounded. Tests skip (with the reason start() gives) where Xvfb or xdotool is missing.
 //
-// Setting VK_E2E_DEBUG=DIR makes keepPictures() write the pictures of a failed comparison there.
+// Setting VK_E2E_DEBUG=DIR (an absolute path: tests run in a directory of their own) makes
+// keepPictures() write the pictures of a failed comparison there.
 #pragma once
 
 #include <sys/types.h>
