@@ -5,9 +5,11 @@
 //
 // Dragging with button 1 draws a rubber band in exclusive-or feedback; the right-hand pad has
 // a pointer of its own (the floppy disk, acting at its upper-left corner) and names the button
-// last clicked in it; q quits. With --script the input comes from an input script (headless
-// unless --sdl is given) and the program ends after its last line; --snapshot writes the
-// desktop as a PNG file at the end.
+// last clicked in it; q quits. Every input, paint, size and timer operation the window gets is
+// printed on standard output, and the pad's mouse moves and clicks prefixed "pad: " (points in
+// the receiving window's pixels); "ready" follows once the message loop runs. With --script
+// the input comes from an input script (headless unless --sdl is given) and the program ends
+// after its last line; --snapshot writes the desktop as a PNG file at the end.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +36,10 @@ class Pad : public VK_WINDOW {
     SetMousePointer(102);
     SetBackgroundColor(0xFFFFCC);
   }
+  vk_boolean MouseMove(const VK_POINT& p, unsigned short hit, unsigned short kc) override {
+    echo("pad: MouseMove at " + pt(p));
+    return VK_WINDOW::MouseMove(p, hit, kc);
+  }
   vk_boolean MouseButtonClick(unsigned short b, const VK_POINT& p, unsigned short, unsigned short) override {
     echo("pad: MouseButtonClick " + std::to_string(b) + " at " + pt(p));
     ShowDescription(VK_STRING(("button " + std::to_string(b) + " in the pad").c_str()));
@@ -54,7 +60,22 @@ class Demo : public VK_VWINDOW {
     // Feedback is drawn outside WM_PAINT through a space kept for the window.
     if (!BindPresentationSpace(space)) return 0;
     space.SetRGBMode();
+    // The first tick comes once the loop runs and the window is up: the moment to say so.
+    StartTimer(kReadyTimer, 1);
     return 1;
+  }
+
+  vk_boolean Timer(unsigned long id) override {
+    echo("Timer " + std::to_string(id));
+    if (id != kReadyTimer) return 0;
+    StopTimer(kReadyTimer);
+    echo("ready");
+    return 1;
+  }
+
+  vk_boolean SizeChanged(const VK_POINT& oldSize, const VK_POINT& newSize) override {
+    echo("SizeChanged " + pt(oldSize) + " to " + pt(newSize));
+    return VK_VWINDOW::SizeChanged(oldSize, newSize);
   }
 
   void ShowDescription(const VK_STRING& text) override {
@@ -98,6 +119,7 @@ class Demo : public VK_VWINDOW {
   }
 
   vk_boolean MouseMove(const VK_POINT& p, unsigned short hit, unsigned short kc) override {
+    echo("MouseMove at " + pt(p));
     if (dragging) {
       drawBand(space);  // erase
       end = p;
@@ -140,6 +162,8 @@ class Demo : public VK_VWINDOW {
   }
 
  private:
+  static constexpr ULONG kReadyTimer = 1;
+
   void drawBand(VK_PSPACE& ps) {
     const bool xorOn = ps.IsXORDrawing();
     ps.XORDrawingOn();
