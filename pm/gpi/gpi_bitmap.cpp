@@ -37,23 +37,49 @@ HBITMAP adopt(cairo_surface_t* s) {
 uint16_t le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 uint32_t le32(const unsigned char* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
 
-// What we check ourselves before the decoder sees the bytes: that this is a BMP at all
-// and that its size is sane, so that a damaged header cannot ask for gigabytes.
+// What we check ourselves before the decoder sees the bytes: that this is a BMP at all,
+// that its size is sane (so that a damaged header cannot ask for gigabytes) and that the
+// pixel data is all there (the decoder would hand back the part it got).
 bool plausibleBmp(const unsigned char* d, size_t n) {
   if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
+  uint64_t offset = le32(d + 10);
   uint32_t hdr = le32(d + 14);
   int64_t w, h;
+  unsigned bpp;
+  uint32_t compression = 0, imageSize = 0, coloursUsed = 0;
   if (hdr == 12) {
     w = le16(d + 18);
     h = le16(d + 20);
-  } else if (hdr >= 40 && n >= 30) {
+    bpp = le16(d + 24);
+  } else if (hdr >= 40 && n >= 14 + 40) {
     w = (int32_t)le32(d + 18);
     h = (int32_t)le32(d + 22);
+    bpp = le16(d + 28);
+    compression = le32(d + 30);
+    imageSize = le32(d + 34);
+    coloursUsed = le32(d + 46);
   } else {
     return false;
   }
   if (h < 0) h = -h;
-  return w > 0 && h > 0 && w <= 16384 && h <= 16384 && w * h <= (int64_t)64 << 20;
+  if (!(w > 0 && h > 0 && w <= 16384 && h <= 16384 && w * h <= (int64_t)64 << 20)) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (offset < 14 + (uint64_t)hdr || offset > n) return false;
+  // The palette lies between the header and the pixels.
+  uint64_t colours = coloursUsed ? coloursUsed : (bpp <= 8 ? 1u << bpp : 0);
+  if (colours > 256 || 14 + (uint64_t)hdr + colours * (hdr == 12 ? 3 : 4) > offset) return false;
+  switch (compression) {
+    case 0:  // plain rows, each padded to four bytes (the last one's padding may be missing)
+    case 3: {  // bit fields
+      uint64_t row = ((uint64_t)w * bpp + 31) / 32 * 4;
+      return offset + row * (uint64_t)(h - 1) + ((uint64_t)w * bpp + 7) / 8 <= n;
+    }
+    case 1:  // run-length encoded: the size of the runs is in the header
+    case 2:
+      return imageSize > 0 && offset + imageSize <= n;
+    default:
+      return false;
+  }
 }
 
 HBITMAP fromPixbuf(GdkPixbuf* pb) {
@@ -206,7 +232,7 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* ppt
     double ax, ay, bx, by;
     worldToDevice(ps, r->xLeft, r->yBottom, &ax, &ay);
     worldToDevice(ps, r->xRight, r->yTop, &bx, &by);
-    ax = std::nearbyint(ax), ay = std::nearbyint(ay), bx = std::nearbyint(bx), by = std::nearbyint(by);
+    ax = std::round(ax), ay = std::round(ay), bx = std::round(bx), by = std::round(by);
     l = ps->origin.x + std::min(ax, bx);
     t = ps->height - ps->origin.y - std::max(ay, by);
     w = std::fabs(bx - ax);
@@ -215,12 +241,14 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP hbm, const RECTL* prclSrc, const POINTL* ppt
   } else {
     double dx, dy;
     worldToDevice(ps, pptlDst->x, pptlDst->y, &dx, &dy);
-    dx = std::nearbyint(dx), dy = std::nearbyint(dy);
+    dx = std::round(dx), dy = std::round(dy);
     l = ps->origin.x + dx;
     t = ps->height - ps->origin.y - dy - sh;
     w = sw;
     h = sh;
   }
+  const double far = 1 << 22;
+  if (!(std::fabs(l) <= far && std::fabs(t) <= far && w <= far && h <= far)) return FALSE;
   cairo_t* cr = ps->cr;
   cairo_path_t* keep = nullptr;
   if (ps->buildingPath || ps->buildingArea) {

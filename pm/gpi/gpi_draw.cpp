@@ -17,33 +17,147 @@ bool bitwiseMix(LONG mix) { return mix == FM_XOR || mix == FM_OR || mix == FM_AN
 bool building(const PS* ps) { return ps->buildingPath || ps->buildingArea; }
 
 // Cosmetic lines are one device pixel wide and include both end points (square caps
-// centred on pixel centres). Dash lengths are counted in lit and dark pixels.
-void setCosmetic(const PS* ps, cairo_t* cr, bool solid) {
+// centred on pixel centres). Line types are dashed by dashedCopy below.
+void setCosmetic(const PS*, cairo_t* cr, bool) {
   cairo_set_line_width(cr, 1.0);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// Lit and dark pixel counts of the line types; null for solid lines.
+const double* dashOf(LONG lineType, int* n) {
   static const double dot[] = {1, 2}, shortdash[] = {4, 4}, dashdot[] = {6, 2, 1, 2}, doubledot[] = {1, 1, 1, 4},
                       longdash[] = {10, 4}, dashdoubledot[] = {6, 2, 1, 2, 1, 2}, alternate[] = {1, 1};
-  const double* on = nullptr;
-  int n = 0;
-  switch (solid ? LINETYPE_SOLID : ps->lineType) {
-    case LINETYPE_DOT: on = dot, n = 2; break;
-    case LINETYPE_SHORTDASH: on = shortdash, n = 2; break;
-    case LINETYPE_DASHDOT: on = dashdot, n = 4; break;
-    case LINETYPE_DOUBLEDOT: on = doubledot, n = 4; break;
-    case LINETYPE_LONGDASH: on = longdash, n = 2; break;
-    case LINETYPE_DASHDOUBLEDOT: on = dashdoubledot, n = 6; break;
-    case LINETYPE_ALTERNATE: on = alternate, n = 2; break;
-    default: break;
+  switch (lineType) {
+    case LINETYPE_DOT: *n = 2; return dot;
+    case LINETYPE_SHORTDASH: *n = 2; return shortdash;
+    case LINETYPE_DASHDOT: *n = 4; return dashdot;
+    case LINETYPE_DOUBLEDOT: *n = 4; return doubledot;
+    case LINETYPE_LONGDASH: *n = 2; return longdash;
+    case LINETYPE_DASHDOUBLEDOT: *n = 6; return dashdoubledot;
+    case LINETYPE_ALTERNATE: *n = 2; return alternate;
+    default: *n = 0; return nullptr;
   }
-  if (!n) {
-    cairo_set_dash(cr, nullptr, 0, 0);
-    return;
+}
+
+// The lit parts of a path (device coordinates) under a line type, as sub-paths to stroke
+// solid with square caps. Done here rather than by cairo so that dashes off the visible
+// area cost only their length: a huge dashed curve would otherwise take seconds.
+cairo_path_t* dashedCopy(const PS* ps, cairo_t* cr, const cairo_path_t* src) {
+  int n;
+  const double* on = dashOf(ps->lineType, &n);
+  cairo_new_path(cr);
+  cairo_append_path(cr, src);
+  if (!on) {
+    cairo_path_t* same = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return same;
   }
-  // The square caps add half a pixel at each end of a dash.
-  double d[6];
-  for (int i = 0; i < n; ++i) d[i] = (i % 2 == 0) ? on[i] - 1 : on[i] + 1;
-  cairo_set_dash(cr, d, n, 0);
+  // Square caps add half a pixel at each end of a dash; a dot is a sliver.
+  double d[6], period = 0;
+  const double sliver = 1.0 / 64;
+  for (int i = 0; i < n; i += 2) {
+    d[i] = on[i] - 1 + sliver;
+    d[i + 1] = on[i + 1] + 1 - sliver;
+    period += d[i] + d[i + 1];
+  }
+  double vx1, vy1, vx2, vy2;
+  cairo_clip_extents(cr, &vx1, &vy1, &vx2, &vy2);
+  vx1 -= 2, vy1 -= 2, vx2 += 2, vy2 += 2;
+  cairo_path_t* flat = cairo_copy_path_flat(cr);
+  cairo_new_path(cr);
+  int k = 0;            // dash index
+  double left = d[0];   // length left in it
+  bool penDown = false;
+  double sx = 0, sy = 0, px = 0, py = 0;
+  // A lit dash that starts exactly where a figure ends is still a dot.
+  bool dotAtEnd = false;
+  double ux = 1, uy = 0;
+  auto finishFigure = [&]() {
+    if (dotAtEnd) {
+      cairo_move_to(cr, px, py);
+      cairo_line_to(cr, px + ux * sliver, py + uy * sliver);
+    }
+    dotAtEnd = false;
+  };
+  auto segment = [&](double x0, double y0, double x1, double y1) {
+    double len = std::hypot(x1 - x0, y1 - y0);
+    if (len <= 0) return;
+    dotAtEnd = false;
+    ux = (x1 - x0) / len;
+    uy = (y1 - y0) / len;
+    bool visible = std::max(x0, x1) >= vx1 && std::min(x0, x1) <= vx2 && std::max(y0, y1) >= vy1 &&
+                   std::min(y0, y1) <= vy2;
+    if (!visible) {
+      // Skip whole periods arithmetically, then step through the rest.
+      double rest = len;
+      if (rest > left) {
+        rest -= left;
+        k = (k + 1) % n;
+        left = d[k];
+        rest = std::fmod(rest, period);
+        while (rest > left) {
+          rest -= left;
+          k = (k + 1) % n;
+          left = d[k];
+        }
+      }
+      left -= rest;
+      penDown = false;
+      return;
+    }
+    double t = 0;
+    while (t < len) {
+      double step = std::min(left, len - t);
+      double ax = x0 + (x1 - x0) * t / len, ay = y0 + (y1 - y0) * t / len;
+      double bx = x0 + (x1 - x0) * (t + step) / len, by = y0 + (y1 - y0) * (t + step) / len;
+      if (k % 2 == 0) {
+        if (!penDown) cairo_move_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
+        penDown = true;
+      }
+      t += step;
+      left -= step;
+      if (left <= 1e-9) {
+        k = (k + 1) % n;
+        left = d[k];
+        penDown = false;
+      }
+    }
+    dotAtEnd = k % 2 == 0 && !penDown;
+  };
+  for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+    const cairo_path_data_t* e = &flat->data[i];
+    switch (e->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        finishFigure();
+        // Every figure starts its pattern afresh.
+        sx = px = e[1].point.x;
+        sy = py = e[1].point.y;
+        k = 0;
+        left = d[0];
+        penDown = false;
+        break;
+      case CAIRO_PATH_LINE_TO:
+        segment(px, py, e[1].point.x, e[1].point.y);
+        px = e[1].point.x;
+        py = e[1].point.y;
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        segment(px, py, sx, sy);
+        px = sx;
+        py = sy;
+        break;
+      default:
+        break;
+    }
+  }
+  finishFigure();
+  cairo_path_destroy(flat);
+  cairo_path_t* out = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  return out;
 }
 
 double viewScale(const PS* ps) {
@@ -159,17 +273,19 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
     if (extra) cairo_path_destroy(extra);
     return GPI_ERROR;
   }
-  cairo_surface_flush(ps->mask);
+  // The mask is all zero between figures: mixPixels clears what it consumed.
   unsigned char* mdata = cairo_image_surface_get_data(ps->mask);
   int mstride = cairo_image_surface_get_stride(ps->mask);
-  for (int y = 0; y < bh; ++y) std::memset(mdata + (size_t)y * mstride, 0, (size_t)bw);
-  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
 
   cairo_path_t* p = cairo_copy_path(cr);
   cairo_new_path(cr);
   cairo_t* m = ps->maskCr;
   applyClip(ps, m, bx, by);
+  // Nothing may land outside the part of the mask that is read (and cleared) afterwards.
   cairo_identity_matrix(m);
+  cairo_new_path(m);
+  cairo_rectangle(m, 0, 0, bw, bh);
+  cairo_clip(m);
   cairo_translate(m, -bx, -by);
   cairo_new_path(m);
   cairo_append_path(m, p);
@@ -201,27 +317,28 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   cairo_path_destroy(p);
   cairo_surface_flush(ps->mask);
   mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
+  cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
   return GPI_OK;
 }
 
 }  // namespace
 
-void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
+void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb, LONG mix) {
   cairo_surface_flush(ps->surface);
   unsigned char* data = cairo_image_surface_get_data(ps->surface);
   int stride = cairo_image_surface_get_stride(ps->surface);
   const uint32_t bits = rgb & 0xFFFFFF;
   for (int y = 0; y < bh; ++y) {
-    const uint8_t* mrow = mask + (size_t)y * mstride;
+    uint8_t* mrow = mask + (size_t)y * mstride;
     uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t)(by + y) * stride) + bx;
     int x = 0;
     while (x < bw) {
-      // Skip uncovered runs eight at a time; most of a box or line mask is empty.
-      if (x + 8 <= bw) {
-        uint64_t w;
-        std::memcpy(&w, mrow + x, 8);
-        if (!w) {
-          x += 8;
+      // Skip uncovered runs; most of a box or line mask is empty.
+      if (x + 32 <= bw) {
+        uint64_t w[4];
+        std::memcpy(w, mrow + x, 32);
+        if (!(w[0] | w[1] | w[2] | w[3])) {
+          x += 32;
           continue;
         }
       }
@@ -235,6 +352,7 @@ void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw,
           default: break;
         }
         row[x] = px | 0xFF000000u;
+        mrow[x] = 0;
       }
       ++x;
     }
@@ -251,6 +369,48 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
   }
   // The path is already in device space: stroke widths count in device pixels.
   cairo_identity_matrix(cr);
+  // Line types: the outlines become their lit dashes, stroked solid.
+  int dashes = 0;
+  dashOf(ps->lineType, &dashes);
+  cairo_path_t* ownedExtra = nullptr;
+  if (dashes && extraOutline) {
+    cairo_path_t* main = cairo_copy_path(cr);
+    ownedExtra = dashedCopy(ps, cr, extraOutline);
+    extraOutline = ownedExtra;
+    cairo_new_path(cr);
+    cairo_append_path(cr, main);
+    cairo_path_destroy(main);
+  }
+  if (dashes && paintHas(what, Paint::Outline) && !paintHas(what, Paint::Solid)) {
+    cairo_path_t* main = cairo_copy_path(cr);
+    cairo_path_t* dashed = dashedCopy(ps, cr, main);
+    if (paintHas(what, Paint::Fill)) {
+      cairo_append_path(cr, main);
+      if (ownedExtra) {
+        // A box outline already goes separately; the figure's own outline joins it.
+        cairo_path_t* both;
+        cairo_new_path(cr);
+        cairo_append_path(cr, ownedExtra);
+        cairo_append_path(cr, dashed);
+        both = cairo_copy_path(cr);
+        cairo_new_path(cr);
+        cairo_append_path(cr, main);
+        cairo_path_destroy(ownedExtra);
+        cairo_path_destroy(dashed);
+        ownedExtra = both;
+      } else {
+        ownedExtra = dashed;
+      }
+      extraOutline = ownedExtra;
+      what = Paint::Fill;
+    } else {
+      cairo_new_path(cr);
+      cairo_append_path(cr, dashed);
+      cairo_path_destroy(dashed);
+      what = Paint::OutlineSolid;
+    }
+    cairo_path_destroy(main);
+  }
   if (bitwiseMix(ps->mix)) {
     rc = renderMasked(ps, what, winding, extraOutline);
   } else {
@@ -284,6 +444,7 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
   }
   cairo_new_path(cr);
+  if (ownedExtra) cairo_path_destroy(ownedExtra);
   cairo_set_matrix(cr, &ps->worldToCairo);
   return rc;
 }
@@ -293,6 +454,19 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
 using namespace pmgpi;
 
 namespace {
+
+// Device coordinates beyond this many pixels are refused as an overflow: cairo keeps
+// coordinates in 24.8 fixed point and would wrap them.
+constexpr double kDeviceLimit = 1 << 22;
+
+bool inRange(const PS* ps, const POINTL* p, LONG n) {
+  for (LONG i = 0; i < n; ++i) {
+    double dx, dy;
+    worldToDevice(ps, p[i].x, p[i].y, &dx, &dy);
+    if (!(std::fabs(dx) <= kDeviceLimit && std::fabs(dy) <= kDeviceLimit)) return false;
+  }
+  return true;
+}
 
 // Starts a figure at the current position: a fresh path when drawing directly, a new or
 // continued sub-path when a path or area is being built.
@@ -382,7 +556,19 @@ void arcPath(PS* ps, const POINTL& p0, const POINTL& p1, const POINTL& p2) {
   bool counter = ccw(t0, t1) <= ccw(t0, t2);
   cairo_save(cr);
   cairo_transform(cr, &shape);
-  if (counter)
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(cr, &toDevice);
+  // The longest axis the circle gets on the device (bounded from above).
+  double rdev = r * (std::fabs(toDevice.xx) + std::fabs(toDevice.xy) + std::fabs(toDevice.yx) + std::fabs(toDevice.yy));
+  if (!(rdev <= 65536)) {
+    // A nearly straight arc of a huge circle: cairo would cut it into a vast number of
+    // curves. A fine chord polygon looks the same.
+    double sweep = counter ? ccw(t0, t2) : -ccw(t2, t0);
+    for (int i = 1; i <= 256; ++i) {
+      double t = t0 + sweep * i / 256;
+      cairo_line_to(cr, ux + r * std::cos(t), uy + r * std::sin(t));
+    }
+  } else if (counter)
     cairo_arc(cr, ux, uy, r, t0, t0 + ccw(t0, t2));
   else
     cairo_arc_negative(cr, ux, uy, r, t0, t0 - ccw(t2, t0));
@@ -415,7 +601,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, POINTL* pptl) {
 
 LONG GpiLine(HPS hps, const POINTL* pptl) {
   PS* ps = lookup(hps);
-  if (!ps || !pptl) return GPI_ERROR;
+  if (!ps || !pptl || !inRange(ps, &ps->cur, 1) || !inRange(ps, pptl, 1)) return GPI_ERROR;
   beginFigure(ps);
   cairo_line_to(ps->cr, pptl->x, pptl->y);
   ps->cur = *pptl;
@@ -424,7 +610,8 @@ LONG GpiLine(HPS hps, const POINTL* pptl) {
 
 LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
   PS* ps = lookup(hps);
-  if (!ps || lCount < 0 || (lCount && !aptl)) return GPI_ERROR;
+  if (!ps || lCount < 0 || (lCount && !aptl) || !inRange(ps, &ps->cur, 1) || !inRange(ps, aptl, lCount))
+    return GPI_ERROR;
   if (!lCount) return GPI_OK;
   beginFigure(ps);
   for (LONG i = 0; i < lCount; ++i) cairo_line_to(ps->cr, aptl[i].x, aptl[i].y);
@@ -434,7 +621,8 @@ LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
 
 LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
   PS* ps = lookup(hps);
-  if (!ps || lCount < 0 || (lCount && !aptl)) return GPI_ERROR;
+  if (!ps || lCount < 0 || (lCount && !aptl) || !inRange(ps, &ps->cur, 1) || !inRange(ps, aptl, lCount))
+    return GPI_ERROR;
   if (!lCount) return GPI_OK;
   beginFigure(ps);
   cairo_t* cr = ps->cr;
@@ -466,7 +654,7 @@ LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
 
 LONG GpiPointArc(HPS hps, const POINTL* aptl) {
   PS* ps = lookup(hps);
-  if (!ps || !aptl) return GPI_ERROR;
+  if (!ps || !aptl || !inRange(ps, &ps->cur, 1) || !inRange(ps, aptl, 2)) return GPI_ERROR;
   POINTL p0 = ps->cur;
   beginFigure(ps);
   arcPath(ps, p0, aptl[0], aptl[1]);
@@ -476,9 +664,15 @@ LONG GpiPointArc(HPS hps, const POINTL* aptl) {
 
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMult) {
   PS* ps = lookup(hps);
-  if (!ps || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMult <= 0) return GPI_ERROR;
+  if (!ps || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || fxMult <= 0 || !inRange(ps, &ps->cur, 1))
+    return GPI_ERROR;
   cairo_t* cr = ps->cr;
   double m = fx(fxMult);
+  double extent = m * std::max({std::fabs((double)ps->arc.lP), std::fabs((double)ps->arc.lQ),
+                                std::fabs((double)ps->arc.lR), std::fabs((double)ps->arc.lS)});
+  const MATRIXLF& v = ps->view;
+  double viewMax = std::max({std::fabs(fx(v.fxM11)), std::fabs(fx(v.fxM12)), std::fabs(fx(v.fxM21)), std::fabs(fx(v.fxM22))});
+  if (!(extent * viewMax * 2 <= kDeviceLimit)) return GPI_ERROR;
   cairo_matrix_t shape;
   cairo_matrix_init(&shape, ps->arc.lP * m, ps->arc.lS * m, ps->arc.lR * m, ps->arc.lQ * m, ps->cur.x, ps->cur.y);
   if (!building(ps)) cairo_new_path(cr);
@@ -495,7 +689,8 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMult) {
 
 LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRound) {
   PS* ps = lookup(hps);
-  if (!ps || !pptl || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0)
+  if (!ps || !pptl || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL || lHRound < 0 || lVRound < 0 ||
+      !inRange(ps, &ps->cur, 1) || !inRange(ps, pptl, 1))
     return GPI_ERROR;
   cairo_t* cr = ps->cr;
   double x0 = std::min(ps->cur.x, pptl->x), x1 = std::max(ps->cur.x, pptl->x);
@@ -578,70 +773,41 @@ LONG GpiMarker(HPS hps, const POINTL* pptl) { return GpiPolyMarker(hps, 1, pptl)
 
 LONG GpiPolyMarker(HPS hps, LONG lCount, const POINTL* aptl) {
   PS* ps = lookup(hps);
-  if (!ps || lCount < 0 || (lCount && !aptl) || building(ps)) return GPI_ERROR;
+  if (!ps || lCount < 0 || (lCount && !aptl) || building(ps) || !inRange(ps, aptl, lCount)) return GPI_ERROR;
   if (!lCount) return GPI_OK;
   ps->cur = aptl[lCount - 1];
   if (ps->marker == MARKSYM_BLANK) return GPI_OK;
+  // Markers are 7 by 7 pixel pictures centred on the point, the same size under any view.
+  static const char* const shapes[] = {
+      "#.....#.#...#...#.#.....#.....#.#...#...#.#.....#",  // cross
+      "...#......#......#...#######...#......#......#...",  // plus
+      "...#.....#.#...#...#.#.....#.#...#...#.#.....#...",  // diamond
+      "########.....##.....##.....##.....##.....########",  // square
+      "...#...#..#..#.#.#.#...###...#.#.#.#..#..#...#...",  // six-point star
+      "#..#..#.#.#.#...###..#######..###...#.#.#.#..#..#",  // eight-point star
+      "...#.....###...#####.#######.#####...###.....#...",  // solid diamond
+      "#################################################",  // solid square
+      "................###....###....###................",  // dot
+      ".........###...#...#..#...#..#...#...###.........",  // small circle
+  };
+  LONG sym = ps->marker == MARKSYM_DEFAULT ? MARKSYM_CROSS : ps->marker;
+  const char* shape = shapes[sym - 1];
   cairo_t* cr = ps->cr;
   cairo_new_path(cr);
-  // Markers keep their size in device pixels whatever the view: built in device space.
-  bool solid = ps->marker == MARKSYM_SOLIDDIAMOND || ps->marker == MARKSYM_SOLIDSQUARE || ps->marker == MARKSYM_DOT;
+  cairo_identity_matrix(cr);
   for (LONG i = 0; i < lCount; ++i) {
     double dx, dy, x, y;
     worldToDevice(ps, aptl[i].x, aptl[i].y, &dx, &dy);
-    deviceToCairo(ps, std::nearbyint(dx), std::nearbyint(dy), &x, &y);
-    cairo_identity_matrix(cr);
-    const double h = 3;
-    switch (ps->marker) {
-      case MARKSYM_PLUS:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
-        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
-        break;
-      case MARKSYM_DIAMOND:
-      case MARKSYM_SOLIDDIAMOND:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x, y - h), cairo_line_to(cr, x + h, y);
-        cairo_line_to(cr, x, y + h), cairo_close_path(cr);
-        break;
-      case MARKSYM_SQUARE:
-      case MARKSYM_SOLIDSQUARE:
-        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y - h), cairo_line_to(cr, x + h, y + h);
-        cairo_line_to(cr, x - h, y + h), cairo_close_path(cr);
-        break;
-      case MARKSYM_SIXPOINTSTAR:
-        for (int k = 0; k < 3; ++k) {
-          double a = k * M_PI / 3 + M_PI / 2;
-          cairo_move_to(cr, x + std::round(h * std::cos(a)), y - std::round(h * std::sin(a)));
-          cairo_line_to(cr, x - std::round(h * std::cos(a)), y + std::round(h * std::sin(a)));
-        }
-        break;
-      case MARKSYM_EIGHTPOINTSTAR:
-        cairo_move_to(cr, x - h, y), cairo_line_to(cr, x + h, y);
-        cairo_move_to(cr, x, y - h), cairo_line_to(cr, x, y + h);
-        cairo_move_to(cr, x - h + 1, y - h + 1), cairo_line_to(cr, x + h - 1, y + h - 1);
-        cairo_move_to(cr, x - h + 1, y + h - 1), cairo_line_to(cr, x + h - 1, y - h + 1);
-        break;
-      case MARKSYM_DOT:
-        cairo_move_to(cr, x - 1, y - 1), cairo_line_to(cr, x + 1, y - 1), cairo_line_to(cr, x + 1, y + 1);
-        cairo_line_to(cr, x - 1, y + 1), cairo_close_path(cr);
-        break;
-      case MARKSYM_SMALLCIRCLE:
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
-        cairo_close_path(cr);
-        break;
-      default:  // cross
-        cairo_move_to(cr, x - h, y - h), cairo_line_to(cr, x + h, y + h);
-        cairo_move_to(cr, x - h, y + h), cairo_line_to(cr, x + h, y - h);
-        break;
-    }
-    cairo_set_matrix(cr, &ps->worldToCairo);
+    deviceToCairo(ps, std::round(dx), std::round(dy), &x, &y);
+    double left = x - 0.5 - 3, top = y - 0.5 - 3;
+    for (int k = 0; k < 49 && shape[k]; ++k)
+      if (shape[k] == '#') cairo_rectangle(cr, left + k % 7, top + k / 7, 1, 1);
   }
-  // Solid markers are filled and outlined in the line colour, whatever the area pattern.
+  cairo_set_matrix(cr, &ps->worldToCairo);
   LONG savedPattern = ps->pattern, savedSet = ps->patternSet;
   ps->pattern = PATSYM_SOLID;
   ps->patternSet = LCID_DEFAULT;
-  LONG rc = renderPath(ps, solid ? (Paint)((unsigned)Paint::FillOutline | (unsigned)Paint::Solid) : Paint::OutlineSolid,
-                       false, nullptr);
+  LONG rc = renderPath(ps, Paint::Fill, true, nullptr);
   ps->pattern = savedPattern;
   ps->patternSet = savedSet;
   return rc;
@@ -745,13 +911,17 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
   PS* ps = lookup(hps);
   if (!ps || !prcl) return FALSE;
   if (lColor < CLR_FALSE || (!ps->rgbMode && lColor >= (LONG)ps->table.size()) || lColor > 0xFFFFFF) return FALSE;
-  if (prcl->xRight <= prcl->xLeft || prcl->yTop <= prcl->yBottom) return TRUE;
+  // In surface pixels, cut to the surface (cairo could not hold far-away coordinates).
+  double l = std::max(-1.0, (double)ps->origin.x + prcl->xLeft);
+  double r = std::min(ps->width + 1.0, (double)ps->origin.x + prcl->xRight);
+  double t = std::max(-1.0, (double)ps->height - ps->origin.y - prcl->yTop);
+  double b = std::min(ps->height + 1.0, (double)ps->height - ps->origin.y - prcl->yBottom);
+  if (r <= l || b <= t) return TRUE;
   PathKeeper keep(ps);
   cairo_t* cr = ps->cr;
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, (double)ps->origin.x + prcl->xLeft, (double)ps->height - ps->origin.y - prcl->yTop,
-                  (double)prcl->xRight - prcl->xLeft, (double)prcl->yTop - prcl->yBottom);
+  cairo_rectangle(cr, l, t, r - l, b - t);
   setSourceRGB(cr, resolveColor(ps, lColor, false));
   cairo_fill(cr);
   cairo_set_matrix(cr, &ps->worldToCairo);

@@ -110,7 +110,8 @@ void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy);
 LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline);
 // Mixes the colour's RGB bits (exclusive-or or another bitwise mix) into the pixels of the
 // surface rectangle (bx, by, bw, bh) (cairo pixels) that the mask covers; alpha stays opaque.
-void mixPixels(PS* ps, const uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb,
+// Clears the mask bytes it used.
+void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int bh, ULONG rgb,
                LONG mix);
 
 // The source areas are filled with: the colour, a pattern cell or a bitmap tile. For a
@@ -122,7 +123,6 @@ cairo_surface_t* bitmapSurface(Bitmap* bm);
 // Fonts.
 void releaseFonts(PS* ps);
 void releaseLogFont(LogFont* f);
-bool appendTextPath(PS* ps, const POINTL& start, LONG n, const char* s, POINTL* concat);
 
 inline double fx(FIXED f) { return f / 65536.0; }
 

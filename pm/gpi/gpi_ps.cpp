@@ -71,7 +71,7 @@ Mat toMat(const MATRIXLF& f) {
 }
 
 LONG clampRound(double v, bool* ok) {
-  double r = std::nearbyint(v);
+  double r = std::round(v);  // halves away from zero
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
     *ok = false;
     return 0;
@@ -201,7 +201,8 @@ void updateMatrix(PS* ps) {
   cairo_matrix_init(&ps->worldToCairo, m11, -m12, m21, -m22, v.lM31 + ps->origin.x + 0.5,
                     ps->height - ps->origin.y - 0.5 - v.lM32);
   ps->viewInvertible = std::fabs(m11 * m22 - m12 * m21) > 1e-12;
-  cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  // A singular matrix would put the context into a permanent error state.
+  if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
 }
 
 void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
@@ -223,8 +224,10 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
   if (!ps->clip.empty()) {
     cairo_new_path(cr);
     for (const RECTL& r : ps->clip) {
-      if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) continue;
-      cairo_rectangle(cr, r.xLeft - dx, ps->height - r.yTop - dy, r.xRight - r.xLeft, r.yTop - r.yBottom);
+      double l = std::max<double>(r.xLeft, -1), rt = std::min<double>(r.xRight, ps->width + 1.0);
+      double b = std::max<double>(r.yBottom, -1), t = std::min<double>(r.yTop, ps->height + 1.0);
+      if (rt <= l || t <= b) continue;
+      cairo_rectangle(cr, l - dx, ps->height - t - dy, rt - l, t - b);
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
@@ -244,7 +247,10 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
       y0 = std::min(y0, ys[i]);
       y1 = std::max(y1, ys[i]);
     }
-    double px0 = std::nearbyint(x0), px1 = std::nearbyint(x1), py0 = std::nearbyint(y0), py1 = std::nearbyint(y1);
+    // Limits far beyond the surface clip nothing there: keep the numbers within cairo's range.
+    const double far = 1 << 22;
+    double px0 = std::clamp(std::round(x0), -far, far), px1 = std::clamp(std::round(x1), -far, far);
+    double py0 = std::clamp(std::round(y0), -far, far), py1 = std::clamp(std::round(y1), -far, far);
     cairo_new_path(cr);
     cairo_rectangle(cr, ps->origin.x + px0 - dx, ps->height - ps->origin.y - py1 - 1 - dy, px1 - px0 + 1,
                     py1 - py0 + 1);
@@ -373,6 +379,8 @@ HPS pmCreateExportPS(PMEXPORT kind, PCSZ path, LONG cx, LONG cy) {
       break;
     case PMEXPORT_SVG:
       s = cairo_svg_surface_create(path, cx, cy);
+      // One device unit is one SVG pixel.
+      cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PX);
       break;
     case PMEXPORT_PDF:
       s = cairo_pdf_surface_create(path, cx, cy);
@@ -420,6 +428,7 @@ BOOL GpiSetDefaultViewMatrix(HPS hps, LONG lCount, const MATRIXLF* pmat, LONG lO
   if (!ps || !partialMatrix(lCount, pmat, &m)) return FALSE;
   MATRIXLF v = ps->view;
   if (!combine(&v, m, lOptions)) return FALSE;
+  if ((double)v.fxM11 * v.fxM22 - (double)v.fxM12 * v.fxM21 == 0) return FALSE;
   ps->view = v;
   updateMatrix(ps);
   if (ps->hasLimits) applyClip(ps, ps->cr, 0, 0);

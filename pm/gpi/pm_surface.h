@@ -29,7 +29,7 @@ PM_API BOOL pmWritePSToPNG(HPS hps, PCSZ path);
 PM_API BOOL pmWriteSurfaceToPNG(cairo_surface_t* surface, PCSZ path);
 
 // Export spaces: the picture goes to `path` when the space is destroyed (PNG) or as it is
-// drawn (SVG, PDF; the page is cx by cy device units, 1 unit = 1 point).
+// drawn (SVG, PDF). The page is cx by cy device units: SVG pixels, PDF points.
 enum PMEXPORT : ULONG { PMEXPORT_PNG = 1, PMEXPORT_SVG = 2, PMEXPORT_PDF = 3 };
 PM_API HPS pmCreateExportPS(PMEXPORT kind, PCSZ path, LONG cx, LONG cy);
 

@@ -65,7 +65,7 @@ struct FONTMETRICS {
   SHORT sCharSlope;
   SHORT sInlineDir;
   SHORT sCharRot;
-  USHORT usWeightClass;  // 1..9, 4 normal, 7 bold
+  USHORT usWeightClass;  // 1..9, 5 normal, 7 bold
   USHORT usWidthClass;   // 1..9, 5 normal
   SHORT sXDeviceRes;
   SHORT sYDeviceRes;
@@ -136,6 +136,7 @@ struct FATTRS {
 #define TRANSFORM_ADD 1L
 #define TRANSFORM_PREEMPT 2L
 
+// A matrix that would flatten the world (no inverse) is refused and the view stays.
 PM_API BOOL GpiSetDefaultViewMatrix(HPS hps, LONG lCount, const MATRIXLF* pmat, LONG lOptions);
 PM_API BOOL GpiQueryDefaultViewMatrix(HPS hps, LONG lCount, MATRIXLF* pmat);
 // World, model and page spaces coincide; device space is reached through the default view
@@ -360,7 +361,7 @@ PM_API LONG GpiEndArea(HPS hps);
 PM_API BOOL GpiDrawChain(HPS hps);
 
 // Fills a rectangle in device pixels of the space (right and top exclusive) with a colour
-// of the space's colour mode, ignoring mix, pattern and viewing limits.
+// of the space's colour mode, ignoring mix and pattern; clipped like everything else.
 PM_API BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 
 // ---------------------------------------------------------------------------------------
