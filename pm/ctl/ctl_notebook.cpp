@@ -206,7 +206,8 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_BUTTON1DOWN: {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
       LONG x = mouseX(mp1), y = mouseY(mp1);
       std::vector<RECTL> tabs = tabRects(hwnd, nb);
       for (size_t i = 0; i < tabs.size(); ++i) {
