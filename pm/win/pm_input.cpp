@@ -469,3 +469,28 @@ HPOINTER pmCreatePointer(const ULONG* argb, LONG cx, LONG cy, LONG xHot, LONG yH
   p.argb.assign(argb, argb + static_cast<size_t>(cx) * static_cast<size_t>(cy));
   return addPointer(std::move(p));
 }
+
+BOOL WinQueryPointerInfo(HPOINTER hptr, POINTERINFO* info) {
+  System& s = sys();
+  auto it = s.pointers.find(hptr);
+  if (!info || it == s.pointers.end()) {
+    setError(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  *info = POINTERINFO{TRUE, it->second.xHot, it->second.yHot, 0, 0, 0, 0};
+  return TRUE;
+}
+
+BOOL pmQueryPointerPicture(HPOINTER hptr, LONG* cx, LONG* cy, ULONG* argb, ULONG count) {
+  System& s = sys();
+  auto it = s.pointers.find(hptr);
+  if (it == s.pointers.end()) {
+    setError(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  const PointerPic& p = it->second;
+  if (cx) *cx = p.cx;
+  if (cy) *cy = p.cy;
+  if (argb) std::copy_n(p.argb.begin(), std::min<size_t>(count, p.argb.size()), argb);
+  return TRUE;
+}

@@ -385,6 +385,21 @@ PM_API BOOL WinDestroyPointer(HPOINTER hptr);
 // A pointer shape from a picture: cx by cy pixels, 0xAARRGGBB (not premultiplied), rows from
 // the top; the hot spot is counted from the lower-left corner, y up.
 PM_API HPOINTER pmCreatePointer(const ULONG* argb, LONG cx, LONG cy, LONG xHot, LONG yHot);
+// What a pointer shape is. The hot spot counts from the lower-left corner, y up. Pointers are
+// kept as pictures here, not as bitmaps: the bitmap handles are always 0.
+struct POINTERINFO {
+  ULONG fPointer;
+  LONG xHotspot;
+  LONG yHotspot;
+  HBITMAP hbmPointer;
+  HBITMAP hbmColor;
+  HBITMAP hbmMiniPointer;
+  HBITMAP hbmMiniColor;
+};
+PM_API BOOL WinQueryPointerInfo(HPOINTER hptr, POINTERINFO* pptriPointerInfo);
+// The picture of a pointer shape: its size, and, when argb is given, up to `count` of its
+// pixels (0xAARRGGBB, not premultiplied, rows from the top).
+PM_API BOOL pmQueryPointerPicture(HPOINTER hptr, LONG* cx, LONG* cy, ULONG* argb, ULONG count);
 
 // Programs
 // Starts pszExecutable as a child process with the argument vector split from the parameter
