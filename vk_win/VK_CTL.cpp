@@ -60,19 +60,23 @@ vk_boolean VK_CONTROL::SystemCreate() {
 }
 
 MRESULT VK_CONTROL::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
-  if (msg != WM_PAINT || !def) return VK_VWINDOW::SystemEventHandle(msg, mp1, mp2, def);
-  const HWND h = GetHandle();
+  if (msg == WM_PAINT && def) return PaintAfterClass(*this, mp1, mp2, def);
+  return VK_VWINDOW::SystemEventHandle(msg, mp1, mp2, def);
+}
+
+MRESULT VK_CONTROL::PaintAfterClass(VK_WINDOW& w, MPARAM mp1, MPARAM mp2, PFNWP def) {
+  const HWND h = w.GetHandle();
   RECTL update{0, 0, 0, 0};
   const bool any = WinQueryUpdateRect(h, &update) != FALSE;
-  MRESULT r = def(h, msg, mp1, mp2);
-  if (any && GetHandle() == h) {
+  MRESULT r = def(h, WM_PAINT, mp1, mp2);
+  if (any && w.GetHandle() == h) {
     HPS hps = WinGetPS(h);
     if (hps) {
       RECTL limits{update.xLeft, update.yBottom, update.xRight - 1, update.yTop - 1};
       GpiSetViewingLimits(hps, &limits);
       VK_PSPACE space(hps);
       VK_RECTANGLE u = VK_RECTANGLE::FromRECTL(update);
-      Paint(space, u);
+      w.Paint(space, u);
       WinReleasePS(hps);
     }
   }

@@ -46,6 +46,9 @@ class VK_WIN_API VK_CONTROL : public VK_VWINDOW {
   void SetBackground(const VK_RGB& color);
   void SetForeground(const VK_RGB& color);
   const char* GetControlClass() const { return controlClass; }
+  // WM_PAINT of a window whose platform class paints it: the class procedure paints, then
+  // the window's Paint draws over it in a space clipped to what was to be painted.
+  static MRESULT PaintAfterClass(VK_WINDOW& window, MPARAM mp1, MPARAM mp2, PFNWP classProc);
 
  protected:
   // Creation data handed to the platform control (null: none); the derived class owns it.

@@ -37,6 +37,16 @@ class ClientPosition : public VK_VCOORD {
   LONG l, b, r, t;
 };
 
+// The first window that takes the keyboard (WS_TABSTOP, shown, enabled), in creation order.
+HWND firstTabStop(HWND parent, int depth) {
+  if (depth > 16) return 0;
+  for (HWND c = WinQueryWindow(parent, QW_BOTTOM); c; c = WinQueryWindow(c, QW_PREV)) {
+    if ((WinQueryWindowULong(c, QWL_STYLE) & WS_TABSTOP) && WinIsWindowVisible(c) && WinIsWindowEnabled(c)) return c;
+    if (HWND inner = firstTabStop(c, depth + 1)) return inner;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---- VK_FRAME
@@ -75,6 +85,11 @@ vk_boolean VK_FRAME::SystemCreate() {
     client->SetPosition(new ClientPosition(in.xLeft, in.yBottom, all.xRight - in.xRight, all.yTop - in.yTop));
   }
   return FinishCreate();
+}
+
+MRESULT VK_FRAME::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
+  if (msg == WM_PAINT && def) return VK_CONTROL::PaintAfterClass(*this, mp1, mp2, def);
+  return VK_VWINDOW::SystemEventHandle(msg, mp1, mp2, def);
 }
 
 VK_FROZEN_CALL* VK_FRAME::ChangeResiver(VK_FROZEN_CALL* newReceiver) {
@@ -174,6 +189,14 @@ MRESULT VK_FRAME_CLIENT::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PF
     case WM_COMMAND:
       if (SHORT1FROMMP(mp2) == CMDSRC_OTHER && SHORT1FROMMP(mp1) == DID_CANCEL && f && f->IsRunning()) {
         EndDialog(nullptr);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      // A dialog that comes up hands the keyboard to its first control.
+      if (LONGFROMMP(mp2) && f && f->IsRunning()) {
+        HWND first = firstTabStop(GetHandle(), 0);
+        if (first) WinSetFocus(HWND_DESKTOP, first);
         return 0;
       }
       break;

@@ -41,6 +41,8 @@ class VK_WIN_API VK_FRAME : public VK_VWINDOW {
 
   // Makes the frame on the desktop (owned by the parent window), then its client.
   vk_boolean SystemCreate() override;
+  // The frame is painted by the platform (border, title bar), then Paint draws over it.
+  MRESULT SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP defaultProc) override;
   // The client gets the same receiver: what it sends goes where the frame's events go.
   VK_FROZEN_CALL* ChangeResiver(VK_FROZEN_CALL* newReceiver) override;
 
