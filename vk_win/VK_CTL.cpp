@@ -41,6 +41,10 @@ VK_CONTROL::VK_CONTROL(const VK_CONTROL& other)
 VK_CONTROL::VK_CONTROL(const char* cls, const VK_VCOORD& position, const char* text)
     : VK_VWINDOW(position, text), controlData(nullptr), controlClass(cls), hasBackground(false), hasForeground(false) {}
 
+VK_CONTROL::~VK_CONTROL() {
+  if (GetHandle() && GetDefaultProc()) WinSubclassWindow(GetHandle(), GetDefaultProc());
+}
+
 const char* VK_CONTROL::ClassName() const { return "VK_CONTROL::"; }
 unsigned long VK_CONTROL::ClassId() const { return Id; }
 const unsigned long* VK_CONTROL::IdArray() const { return controlIds; }

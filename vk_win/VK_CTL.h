@@ -19,6 +19,8 @@ class VK_WIN_API VK_CONTROL : public VK_VWINDOW {
   VK_CONTROL(const VK_CONTROL& other);
   // A control of a platform class at a position, with a text.
   VK_CONTROL(const char* controlClass, const VK_VCOORD& position, const char* text = "");
+  // The control's own procedure takes its window back, so that it hears of its end.
+  ~VK_CONTROL() override;
 
   const char* ClassName() const override;
   unsigned long ClassId() const override;

@@ -62,7 +62,11 @@ VK_FRAME::VK_FRAME(const VK_VCOORD& position, const char* title, VK_WINDOW* clie
   if (client) SetClient(client);
 }
 
-VK_FRAME::~VK_FRAME() { delete result; }
+VK_FRAME::~VK_FRAME() {
+  delete result;
+  // The frame's own procedure takes the window back for its last messages.
+  if (GetHandle() && GetDefaultProc()) WinSubclassWindow(GetHandle(), GetDefaultProc());
+}
 
 const char* VK_FRAME::ClassName() const { return "VK_FRAME::"; }
 unsigned long VK_FRAME::ClassId() const { return Id; }

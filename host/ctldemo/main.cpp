@@ -294,6 +294,10 @@ class Main : public VK_FRAME_CLIENT {
 
 }  // namespace
 
+// Fontconfig keeps allocations until the process ends without a pointer the leak checker
+// sees (sanitizer builds); they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   PMDISPLAY kind = PMDISPLAY_AUTO;
   const char* script = nullptr;

@@ -1,7 +1,9 @@
 // The window layer's frames, dialogs, controls and menus over headless platform windows,
 // driven by input scripts: the events controls send, modal dialogs and their results, list
 // boxes holding entries as collections do, notebooks, owner-drawn menus and the colour dialog.
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@
 #include "VK_LITEM.h"
 #include "VK_MENU.h"
 #include "VK_NBOOK.h"
+#include "VK_STOR.h"
+#include "dump.h"
+#include "vk_test.h"
 #include "vk_win_test.h"
 
 namespace {
@@ -168,6 +173,28 @@ TEST_F(Controls, ClassesAnswerTheirIdentity) {
   EXPECT_EQ(item.GetTarget(), &target);
   VK_STRING paperText("Paper");
   EXPECT_TRUE(item.IsEqual(&paperText));
+}
+
+TEST(ControlsStored, MenuItemsStoreAsStringsAndWindowsAsFrozenCalls) {
+  vktest::TempDir dir;
+  {
+    VK_STORAGE s("items.bin");
+    ASSERT_TRUE(VK_MENU_ITEM("Paper", 212).StoreTo(&s));
+    ASSERT_TRUE(VK_STRING("Paper").StoreTo(&s));
+    VK_PUSH_BUTTON button(VK_VCOORD(1, 2, 3, 4), "OK", 5);
+    ASSERT_TRUE(button.StoreTo(&s));
+    ASSERT_TRUE(VK_FRAME().StoreTo(&s));
+  }
+  std::vector<uint8_t> bytes = vktest::readFile("items.bin");
+  VK_MENU_ITEM item("Paper", 212);
+  const size_t n = item.BinaryStoreSize();
+  ASSERT_GE(bytes.size(), 2 * n);
+  // The same bytes as the string but for the class id.
+  EXPECT_TRUE(std::equal(bytes.begin() + 4, bytes.begin() + static_cast<long>(n), bytes.begin() + static_cast<long>(n) + 4));
+  std::ostringstream out;
+  EXPECT_EQ(vkdump::dumpFile(bytes.data(), bytes.size(), out), 0) << out.str();
+  for (const char* want : {"VK_MENU_ITEM::", "text = \"Paper\"", "VK_PUSH_BUTTON::", "VK_FRAME::", "4 object(s)"})
+    EXPECT_NE(out.str().find(want), std::string::npos) << want << "\n" << out.str();
 }
 
 TEST_F(Controls, ButtonsSendTheirEventToTheWindowTheyAreInOrToTheirReceiver) {
