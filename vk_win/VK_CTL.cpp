@@ -65,6 +65,13 @@ vk_boolean VK_CONTROL::SystemCreate() {
 
 MRESULT VK_CONTROL::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
   if (msg == WM_PAINT && def) return PaintAfterClass(*this, mp1, mp2, def);
+  if (msg == WM_MOUSEMOVE && def) {
+    // The control follows the pointer whatever the window's MouseMove did (it may have shown
+    // the window's pointer, which the control then keeps).
+    MouseMove(VK_POINT(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))),
+              SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    return def(GetHandle(), msg, mp1, mp2);
+  }
   return VK_VWINDOW::SystemEventHandle(msg, mp1, mp2, def);
 }
 

@@ -76,6 +76,8 @@ vk_boolean VK_VMENU::SystemCreate() {
   if (!WinQueryClassInfo(VK_APPLICATION::AnchorBlock(), WC_MENU, &ci)) return 0;
   if (!Create(WC_MENU, "", ci.pfnWindowProc)) return 0;
   WinSubclassWindow(GetHandle(), VkWindowProc);
+  // The menu is its own owner: what it asks about its items comes back to this object.
+  WinSetOwner(GetHandle(), GetHandle());
   if (topSpace) WinSendMsg(GetHandle(), MM_SETTOPSPACE, MPFROMSHORT(topSpace), MPVOID);
   for (const Entry& e : items) insertItem(e);
   return FinishCreate();

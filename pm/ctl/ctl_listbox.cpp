@@ -246,14 +246,21 @@ void key(HWND hwnd, List* l, const Key& k, MPARAM mp1, MPARAM mp2, MRESULT* resu
     if (k.virt() && (k.vk == VK_UP || k.vk == VK_DOWN || k.vk == VK_HOME || k.vk == VK_END ||
                      k.vk == VK_PAGEUP || k.vk == VK_PAGEDOWN || k.vk == VK_SPACE))
       return;
-    *result = passKey(hwnd, mp1, mp2);
+    *result = l->dropDown ? MRFROMLONG(FALSE) : passKey(hwnd, mp1, mp2);
     return;
   }
   LONG vis = visibleRows(hwnd, l);
   if (k.virt() && !k.alt()) {
     switch (k.vk) {
-      case VK_UP: moveCursor(hwnd, l, l->cursor - 1); return;
-      case VK_DOWN: moveCursor(hwnd, l, l->cursor + 1); return;
+      case VK_UP:
+      case VK_DOWN: {
+        // With nothing selected yet, the first step selects the item under the cursor.
+        bool none = true;
+        for (const Item& it : l->items) none = none && !it.selected;
+        LONG step = none && !multi(hwnd) ? 0 : (k.vk == VK_UP ? -1 : 1);
+        moveCursor(hwnd, l, l->cursor + step);
+        return;
+      }
       case VK_HOME: moveCursor(hwnd, l, 0); return;
       case VK_END: moveCursor(hwnd, l, count(l) - 1); return;
       case VK_PAGEUP: moveCursor(hwnd, l, l->cursor - vis); return;
@@ -285,7 +292,8 @@ void key(HWND hwnd, List* l, const Key& k, MPARAM mp1, MPARAM mp2, MRESULT* resu
     }
     return;
   }
-  *result = passKey(hwnd, mp1, mp2);
+  // A drop-down list's keys come from its field, which passes on what the list leaves.
+  *result = l->dropDown ? MRFROMLONG(FALSE) : passKey(hwnd, mp1, mp2);
 }
 
 void pointAt(HWND hwnd, List* l, LONG y, bool initial) {

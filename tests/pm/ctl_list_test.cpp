@@ -150,6 +150,22 @@ TEST_F(Combos, TheFieldKeepsTheTopAndTheListDropsOverEverything) {
   (void)below;
 }
 
+TEST_F(Combos, KeysTheListLeavesDoNotBounceBetweenFieldAndList) {
+  // An empty list and a full one: characters and keys neither uses go to the dialog (the
+  // releases of Space and F4, Tab down and up), none goes round between field and list.
+  HWND empty = ctl(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 10, 100, 100, 80, 8);
+  HWND full = ctl(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 150, 100, 100, 80, 9);
+  for (const char* n : {"a", "b"}) WinSendMsg(full, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(n));
+  for (HWND c : {empty, full}) {
+    WinSetFocus(HWND_DESKTOP, c);
+    clearLog();
+    script("char q \nkey space\nkey f4\nkey down\nkey f4\nkey tab\n");
+    run();
+    EXPECT_EQ(wintest::log().count(dlg_, WM_CHAR), 5);
+  }
+  EXPECT_EQ(sel(full), 0);
+}
+
 class Notebooks : public CtlTest {};
 
 TEST_F(Notebooks, PagesFillThePageAreaAndTabsTurnThem) {
