@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ctl_impl.h"
+#include "impl/ctl_impl.h"
 
 namespace pmctl {
 

@@ -3,7 +3,7 @@
 // is chosen, when the field is clicked again or when the pointer is pressed elsewhere.
 #include <algorithm>
 
-#include "ctl_impl.h"
+#include "impl/ctl_impl.h"
 
 namespace pmctl {
 

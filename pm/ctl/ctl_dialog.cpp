@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ctl_impl.h"
+#include "impl/ctl_impl.h"
 
 namespace pmctl {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ctl_impl.h"
+#include "impl/ctl_impl.h"
 
 namespace pmctl {
 

@@ -1,6 +1,6 @@
 // Static controls: text (aligned by the DT_ flags of the style), group boxes, rectangles and
 // frames in the foreground or background colour, and bitmaps. They take no input.
-#include "ctl_impl.h"
+#include "impl/ctl_impl.h"
 
 namespace pmctl {
 

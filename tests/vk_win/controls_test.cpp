@@ -590,6 +590,45 @@ TEST_F(Controls, MenusMeasureAndDrawOwnerDrawnItemsAndSendTheChoice) {
   SmartDestroy(paper);
 }
 
+TEST_F(Controls, AnItemCanShowABitmapAndBeDisabled) {
+  auto* menu = new VK_VMENU();
+  owner_->AddChild(60, menu);
+  Sink sink;
+  sink.listen(1);
+  sink.listen(2);
+  menu->ChangeResiver(&sink);
+  menu->Append(new VK_MENU_ITEM("One", 1));
+  menu->Append(new VK_MENU_ITEM("Two", 2));
+  std::vector<uint32_t> px(12 * 8, 0x00C000);
+  VK_BITMAP green(12, 8, px.data());
+  ASSERT_TRUE(menu->SetItemBitmap(2, &green));
+  ASSERT_TRUE(menu->EnableItem(1, 0));
+  ASSERT_TRUE(menu->PopUp(VK_POINT(50, 250)));
+  run();
+  VK_RECTANGLE r;
+  ASSERT_TRUE(menu->GetItemRect(2, r));
+  EXPECT_GE(r.Height(), 8);
+  POINTL p{r.x1, (r.y1 + r.y2) / 2};
+  WinMapWindowPoints(menu->GetHandle(), HWND_DESKTOP, &p, 1);
+  int green_px = 0;
+  cairo_surface_t* s = pmQueryDesktopSurface();
+  cairo_surface_flush(s);
+  int h = cairo_image_surface_get_height(s);
+  for (LONG x = p.x; x < p.x + r.Width(); ++x) {
+    uint32_t v;
+    std::memcpy(&v, cairo_image_surface_get_data(s) + (size_t)(h - 1 - p.y) * cairo_image_surface_get_stride(s) + 4 * (size_t)x, 4);
+    green_px += (v & 0xFFFFFF) == 0x00C000;
+  }
+  EXPECT_EQ(green_px, 12);  // one row of the picture
+  // The disabled item takes no choice; the picture item does.
+  VK_RECTANGLE one;
+  ASSERT_TRUE(menu->GetItemRect(1, one));
+  script("click 1 " + at(*menu, (one.x1 + one.x2) / 2, (one.y1 + one.y2) / 2) + "\nclick 1 " +
+         at(*menu, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2) + "\n");
+  run();
+  EXPECT_EQ(sink.ids(), (std::vector<unsigned short>{2}));
+}
+
 TEST_F(Controls, TheColourDialogEndsWithEventFiveCarryingTheColour) {
   VK_COLOR_DIALOG dlg(VK_RGB(0x10, 0x20, 0x30));
   EXPECT_EQ(dlg.GetColor().Value(), 0x302010u);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../win/impl/pm_winimpl.h"
+#include "../../win/impl/pm_winimpl.h"
 #include "pm_surface.h"
 #include "pmctl.h"
 
