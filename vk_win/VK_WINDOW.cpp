@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VK_APP.h"
+#include "VK_CTL.h"
 #include "VK_FACT.h"
 #include "VK_PTR.h"
 
@@ -182,6 +183,13 @@ MRESULT VK_WINDOW::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP de
         return MRFROMLONG(TRUE);
       }
       return def(h, msg, mp1, mp2);
+    case WM_COMMAND:
+    case WM_CONTROL: {
+      // Controls report to the window they are in; their objects turn that into events.
+      MRESULT r = nullptr;
+      if (VkControlReport(h, msg, mp1, mp2, &r)) return r;
+      return def(h, msg, mp1, mp2);
+    }
     default:
       return def(h, msg, mp1, mp2);
   }
@@ -231,7 +239,7 @@ VK_RECTANGLE VK_WINDOW::placed(bool child) const {
   return r;
 }
 
-vk_boolean VK_WINDOW::Create(const char* className, const char* text, PFNWP def) {
+vk_boolean VK_WINDOW::Create(const char* className, const char* text, PFNWP def, void* controlData) {
   if (hwnd) return 0;
   const bool child = (creationFlags & VK_CF_CHILD) != 0;
   if (child && (!parentWindow || !parentWindow->hwnd)) return 0;
@@ -247,7 +255,7 @@ vk_boolean VK_WINDOW::Create(const char* className, const char* text, PFNWP def)
   VK_WINDOW* outer = creatingWindow;
   creatingWindow = this;
   HWND h = WinCreateWindow(parentH, className, title.Data(), style & ~WS_VISIBLE, r.x1, r.y1, r.Width(), r.Height(),
-                           owner, HWND_TOP, windowId, nullptr, nullptr);
+                           owner, HWND_TOP, windowId, controlData, nullptr);
   creatingWindow = outer;
   if (!h) {
     // Refused in WM_CREATE: the window went again, and with it our claim on it.

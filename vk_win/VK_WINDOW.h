@@ -121,7 +121,8 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   // Makes the platform window of a registered class (null: the layer's class) with a title
   // (null: the window's own); defaultProc (null: WinDefWindowProc) gets what the dispatch
   // leaves. The window starts hidden; FinishCreate shows it.
-  vk_boolean Create(const char* className, const char* title, PFNWP defaultProc);
+  // controlData goes with the creation message (the creation data of a control or a frame).
+  vk_boolean Create(const char* className, const char* title, PFNWP defaultProc, void* controlData = nullptr);
   // Destroys the platform window (an adopted one too); the object stays.
   vk_boolean DestroyWindow();
 

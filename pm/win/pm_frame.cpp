@@ -10,7 +10,7 @@ namespace pmwin {
 
 namespace {
 
-const uint32_t kFace = 0xC0C0C0;
+const uint32_t kFace = 0xCCCCCC;  // the controls' face colour too
 const uint32_t kShadow = 0x808080;
 const uint32_t kDark = 0x404040;
 const uint32_t kLight = 0xFFFFFF;
@@ -230,6 +230,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void registerSystemClasses() {
   WinRegisterClass(1, WC_FRAME, frameProc, 0, 0);
+  registerControlClasses();
 }
 
 }  // namespace pmwin

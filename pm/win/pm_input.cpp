@@ -162,9 +162,10 @@ static void translateKey(const RawInput& r) {
     if (in.ch) fl |= KC_CHAR;
   }
   fl |= s.kcState;
-  Window* f = win(s.focus);
+  HWND target = s.keyGrab && win(s.keyGrab) ? s.keyGrab : s.focus;
+  Window* f = win(target);
   if (!f || !enabledChain(f)) return;
-  post(s.focus, WM_CHAR, MPFROMSH2CH(fl, 1, in.scan), MPFROM2SHORT(in.ch, in.vk), static_cast<ULONG>(r.time));
+  post(target, WM_CHAR, MPFROMSH2CH(fl, 1, in.scan), MPFROM2SHORT(in.ch, in.vk), static_cast<ULONG>(r.time));
 }
 
 bool translateOneInput() {
@@ -205,6 +206,7 @@ void raiseTopLevel(HWND top) {
 void releaseInputFor(HWND hwnd) {
   System& s = sys();
   if (s.capture == hwnd) s.capture = 0;
+  if (s.keyGrab == hwnd) s.keyGrab = 0;
   if (s.active == hwnd) s.active = 0;
   for (ClickState& c : s.click) {
     if (c.hwnd == hwnd) c = ClickState();

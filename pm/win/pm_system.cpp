@@ -146,7 +146,7 @@ static void clearState() {
   }
   s.input.clear();
   s.timers.clear();
-  s.capture = s.focus = s.active = 0;
+  s.capture = s.focus = s.active = s.keyGrab = 0;
   s.pointer = POINTL{0, 0};
   s.kcState = 0;
   s.keysDown.clear();

@@ -311,6 +311,19 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
   return old;
 }
 
+BOOL WinQueryClassInfo(HAB, PCSZ pszClassName, CLASSINFO* pClassInfo) {
+  System& s = sys();
+  auto it = pszClassName ? s.classes.find(pszClassName) : s.classes.end();
+  if (it == s.classes.end() || !pClassInfo) {
+    setError(PMERR_INVALID_CLASS);
+    return FALSE;
+  }
+  pClassInfo->flClassStyle = it->second.style;
+  pClassInfo->pfnWindowProc = it->second.proc;
+  pClassInfo->cbWindowData = it->second.cbData;
+  return TRUE;
+}
+
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
   Window* w = win(hwnd);
   if (!w || !pch || cchMax <= 0) return 0;

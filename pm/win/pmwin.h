@@ -295,6 +295,13 @@ PM_API BOOL WinDestroyWindow(HWND hwnd);
 PM_API BOOL WinIsWindow(HAB hab, HWND hwnd);
 PM_API MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 PM_API PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+struct CLASSINFO {
+  ULONG flClassStyle;
+  PFNWP pfnWindowProc;
+  ULONG cbWindowData;
+};
+// What a registered class is: its style, procedure and window words.
+PM_API BOOL WinQueryClassInfo(HAB hab, PCSZ pszClassName, CLASSINFO* pClassInfo);
 PM_API LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
 
 // Tree, ids, owners, z-order

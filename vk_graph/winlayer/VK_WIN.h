@@ -1,16 +1,24 @@
 // What the editor uses of the window layer VK_WIN, in one include: points, rectangles and
 // colours with the geometry helpers; presentation spaces with their drawing operations and
 // exclusive-or switch; outline fonts; bitmaps and mouse pointers from the resource module;
-// list items; window positions; the window classes; the application object.
+// list items; window positions; the window classes; the application object; frames, clients
+// and modal dialogs, controls (buttons, entry fields, list boxes, notebooks), menus and the
+// colour dialog.
 //
 // The library that includes this adds this folder to its include path and links VK_WIN.
 #pragma once
 
 #include "VK_APP.h"
 #include "VK_BITMAP.h"
+#include "VK_CDLG.h"
+#include "VK_CTL.h"
 #include "VK_FONT.h"
+#include "VK_FRAME.h"
 #include "VK_GEOM.h"
+#include "VK_LBOX.h"
 #include "VK_LITEM.h"
+#include "VK_MENU.h"
+#include "VK_NBOOK.h"
 #include "VK_PSPACE.h"
 #include "VK_PTR.h"
 #include "VK_VCOORD.h"

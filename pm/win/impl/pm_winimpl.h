@@ -77,6 +77,8 @@ struct Window {
   // Modal loop state
   bool dismissed = false;
   ULONG dlgResult = 0;
+  // Presentation parameters (the controls' colours), by id
+  std::map<ULONG, std::vector<unsigned char>> presParams;
   // Frame windows
   ULONG frameFlags = 0;
   bool dragging = false;
@@ -160,6 +162,8 @@ struct System {
   ULONG nextSysTimer = TID_USERMAX + 1;
 
   HWND capture = 0, focus = 0, active = 0;
+  // Takes the character messages while set (an open popup menu), whatever has the focus.
+  HWND keyGrab = 0;
   POINTL pointer{0, 0};
   ULONG kcState = 0;  // KC_SHIFT | KC_CTRL | KC_ALT as key events left them
   std::map<uint32_t, bool> keysDown;  // key identity -> down
@@ -244,6 +248,8 @@ MRESULT desktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void frameLayout(HWND frame);
 void frameFocusChanged(HWND oldFocus, HWND newFocus);
+// The standard controls register their classes (pm/ctl).
+void registerControlClasses();
 
 // Programs
 void pollChildren();

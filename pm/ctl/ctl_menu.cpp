@@ -1,0 +1,846 @@
+// Popup menus. A menu is a window of items laid out top to bottom; WinPopupMenu shows one and
+// starts a menu session: a hidden tracking window takes the pointer (capture) and the keys,
+// and hands each mouse message to the menu under the pointer (so that a subclassed menu
+// sees the input inside it, in its own coordinates) and each key to the innermost open menu.
+// Submenus open beside their item when it is highlighted. Choosing an item ends the session
+// and posts WM_COMMAND to the window the session reports to; a press outside every open menu
+// ends it without a choice.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "impl/ctl_impl.h"
+
+namespace pmctl {
+
+namespace {
+
+struct MItem {
+  MENUITEM mi{};
+  std::string text;
+  RECTL rect{0, 0, 0, 0};
+};
+
+struct Menu {
+  std::vector<MItem> items;
+  LONG topSpace = 0;
+  bool laidOut = false;
+  // While shown in a session
+  bool shown = false;
+  HWND parentMenu = 0;
+  HWND openSub = 0;
+};
+
+// One menu session at a time, as there is one pointer.
+struct Session {
+  bool active = false;
+  HWND tracker = 0;
+  HWND root = 0;
+  HWND notify = 0;
+  bool pointerUsed = false;
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+constexpr LONG kBorder = 2;
+constexpr LONG kCheckColumn = 18;  // left of the text: the check mark
+constexpr LONG kArrowColumn = 16;  // right of the text: the submenu arrow
+constexpr char kTrackerClass[] = "#menutrack";
+
+bool isMenu(HWND hwnd) {
+  char cls[8] = {0};
+  WinQueryClassName(hwnd, sizeof cls, cls);
+  return std::strcmp(cls, WC_MENU) == 0;
+}
+
+Menu* menuOf(HWND hwnd) { return isMenu(hwnd) ? stateOf<Menu>(hwnd) : nullptr; }
+
+bool selectable(const MItem& it) {
+  return !(it.mi.afStyle & (MIS_SEPARATOR | MIS_STATIC)) && !(it.mi.afAttribute & MIA_DISABLED);
+}
+
+HWND notifyOf(HWND hwnd) {
+  Session& s = session();
+  Menu* m = menuOf(hwnd);
+  if (s.active && m && m->shown) return s.notify;
+  return WinQueryWindow(hwnd, QW_OWNER);
+}
+
+// Finds the item with the id in the menu or (with sub) in its submenus, depth first.
+bool findItem(HWND hwnd, USHORT id, bool sub, HWND* where, LONG* index, int depth = 0) {
+  Menu* m = menuOf(hwnd);
+  if (!m || depth > 32) return false;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    if (m->items[i].mi.id == id) {
+      *where = hwnd;
+      *index = static_cast<LONG>(i);
+      return true;
+    }
+  }
+  if (!sub) return false;
+  for (const MItem& it : m->items) {
+    HWND s = it.mi.hwndSubMenu;
+    if (s && s != hwnd && WinIsWindow(1, s) && findItem(s, id, true, where, index, depth + 1)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+struct Size {
+  LONG cx;
+  LONG cy;
+};
+
+Size measure(HWND hwnd, MItem& it, HWND notify) {
+  const USHORT st = it.mi.afStyle;
+  Metrics m = metrics();
+  if (st & MIS_SEPARATOR) return Size{8, 7};
+  if (st & MIS_OWNERDRAW) {
+    OWNERITEM oi;
+    memset(&oi, 0, sizeof oi);
+    oi.hwnd = hwnd;
+    oi.fsAttribute = oi.fsAttributeOld = it.mi.afAttribute;
+    oi.idItem = it.mi.id;
+    oi.hItem = it.mi.hItem;
+    HPS hps = WinGetPS(hwnd);
+    if (hps) prepare(hps);
+    oi.hps = hps;
+    MRESULT r = notify ? WinSendMsg(notify, WM_MEASUREITEM, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)), MPFROMP(&oi))
+                       : nullptr;
+    if (hps) WinReleasePS(hps);
+    LONG h = static_cast<SHORT>(SHORT1FROMMR(r));
+    if (h <= 0) h = oi.rclItem.yTop - oi.rclItem.yBottom;
+    if (h <= 0) h = m.height + 6;
+    LONG w = std::max<LONG>(oi.rclItem.xRight - oi.rclItem.xLeft, 8);
+    return Size{w, h};
+  }
+  LONG extra = kCheckColumn + ((st & MIS_SUBMENU) || it.mi.hwndSubMenu ? kArrowColumn : 8) + 8;
+  if (st & MIS_BITMAP) {
+    SIZEL sz{0, 0};
+    pmQueryBitmapSize(static_cast<HBITMAP>(it.mi.hItem), &sz);
+    return Size{sz.cx + extra, std::max<LONG>(sz.cy + 4, m.height + 6)};
+  }
+  std::string t = stripMnemonic(it.text, nullptr);
+  size_t tab = t.find('\t');
+  LONG w = tab == std::string::npos ? textWidth(t) : textWidth(t.substr(0, tab)) + 24 + textWidth(t.substr(tab + 1));
+  return Size{w + extra, m.height + 6};
+}
+
+void layout(HWND hwnd, Menu* m, HWND notify) {
+  std::vector<Size> sizes;
+  LONG width = 40, height = 0;
+  for (MItem& it : m->items) {
+    sizes.push_back(measure(hwnd, it, notify));
+    width = std::max(width, sizes.back().cx);
+    height += sizes.back().cy;
+  }
+  LONG cx = width + 2 * kBorder;
+  LONG cy = height + m->topSpace + 2 * kBorder;
+  LONG y = cy - kBorder - m->topSpace;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    m->items[i].rect = RECTL{kBorder, y - sizes[i].cy, cx - kBorder, y};
+    y -= sizes[i].cy;
+  }
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  if (swp.cx != cx || swp.cy != cy) {
+    // A shown menu keeps its top edge where it is.
+    WinSetWindowPos(hwnd, 0, swp.x, swp.y + swp.cy - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+  }
+  m->laidOut = true;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void relayoutIfShown(HWND hwnd, Menu* m) {
+  m->laidOut = false;
+  if (m->shown) layout(hwnd, m, notifyOf(hwnd));
+}
+
+// ---------------------------------------------------------------------------------------
+// Painting
+
+void checkMark(HPS hps, const RECTL& r, ULONG ink) {
+  LONG x = r.xLeft + 5, y = (r.yBottom + r.yTop) / 2 - 3;
+  for (LONG d = 0; d < 2; ++d) {
+    line(hps, x, y + 2 - d, x + 2, y - d, ink);
+    line(hps, x + 2, y - d, x + 6, y + 4 - d, ink);
+  }
+}
+
+void paintItem(HWND hwnd, HPS hps, const MItem& it, HWND notify) {
+  const USHORT st = it.mi.afStyle;
+  const USHORT at = it.mi.afAttribute;
+  const RECTL& r = it.rect;
+  if (st & MIS_SEPARATOR) {
+    fill(hps, r, kFace);
+    LONG y = (r.yBottom + r.yTop) / 2;
+    fill(hps, RECTL{r.xLeft + 2, y, r.xRight - 2, y + 1}, kShadow);
+    fill(hps, RECTL{r.xLeft + 2, y - 1, r.xRight - 2, y}, kLight);
+    return;
+  }
+  if (st & MIS_OWNERDRAW) {
+    OWNERITEM oi;
+    memset(&oi, 0, sizeof oi);
+    oi.hwnd = hwnd;
+    oi.hps = hps;
+    oi.fsAttribute = at;
+    // Every request draws the whole item: what is set counts as just set.
+    oi.fsAttributeOld = at & ~(MIA_HILITED | MIA_CHECKED);
+    oi.rclItem = r;
+    oi.idItem = it.mi.id;
+    oi.hItem = it.mi.hItem;
+    fill(hps, r, kFace);
+    MRESULT drawn = notify ? WinSendMsg(notify, WM_DRAWITEM, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)), MPFROMP(&oi))
+                           : nullptr;
+    prepare(hps);  // whatever the owner left in the space
+    if (drawn) {
+      ULONG left = oi.fsAttribute ^ oi.fsAttributeOld;
+      if ((left & MIA_CHECKED) && (oi.fsAttribute & MIA_CHECKED)) checkMark(hps, r, (at & MIA_HILITED) ? kSelText : kText);
+      if ((left & MIA_HILITED) && (oi.fsAttribute & MIA_HILITED)) {
+        // The emphasis the owner left to us: the item inverted.
+        GpiSetMix(hps, FM_XOR);
+        GpiSetColor(hps, 0xFFFFFF);
+        POINTL a{r.xLeft, r.yBottom}, b{r.xRight - 1, r.yTop - 1};
+        GpiMove(hps, &a);
+        GpiBox(hps, DRO_FILL, &b, 0, 0);
+        GpiSetMix(hps, FM_OVERPAINT);
+      }
+      return;
+    }
+  }
+  bool hil = (at & MIA_HILITED) != 0;
+  bool disabled = (at & MIA_DISABLED) != 0;
+  ULONG back = hil ? kSelBack : kFace;
+  ULONG ink = disabled ? kGrayText : hil ? kSelText : kText;
+  fill(hps, r, back);
+  if (at & MIA_FRAMED) frameRect(hps, r, kDark);
+  if (at & MIA_CHECKED) checkMark(hps, r, ink);
+  RECTL tr{r.xLeft + kCheckColumn, r.yBottom, r.xRight - kArrowColumn, r.yTop};
+  if (st & MIS_BITMAP) {
+    SIZEL sz{0, 0};
+    pmQueryBitmapSize(static_cast<HBITMAP>(it.mi.hItem), &sz);
+    POINTL p{tr.xLeft, r.yBottom + (r.yTop - r.yBottom - sz.cy) / 2};
+    WinDrawBitmap(hps, static_cast<HBITMAP>(it.mi.hItem), nullptr, &p, 0, 0, DBM_NORMAL);
+  } else if (!(st & MIS_OWNERDRAW)) {
+    size_t tab = it.text.find('\t');
+    std::string main = it.text.substr(0, tab);
+    WinDrawText(hps, -1, main.c_str(), &tr, static_cast<LONG>(ink), 0, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    if (tab != std::string::npos) {
+      std::string acc = it.text.substr(tab + 1);
+      WinDrawText(hps, -1, acc.c_str(), &tr, static_cast<LONG>(ink), 0, DT_RIGHT | DT_VCENTER);
+    }
+  }
+  if ((st & MIS_SUBMENU) || it.mi.hwndSubMenu) {
+    arrow(hps, RECTL{r.xRight - kArrowColumn, r.yBottom, r.xRight, r.yTop}, 0, ink);
+  }
+}
+
+void paint(HWND hwnd, Menu* m) {
+  Canvas c(hwnd);
+  if (!c.ok()) return;
+  HPS hps = c.hps();
+  RECTL rc;
+  WinQueryWindowRect(hwnd, &rc);
+  if (!m->laidOut) layout(hwnd, m, notifyOf(hwnd));
+  fill(hps, rc, kFace);
+  raised(hps, rc);
+  HWND notify = notifyOf(hwnd);
+  const RECTL& u = c.update();
+  for (const MItem& it : m->items) {
+    const RECTL& r = it.rect;
+    if (r.xRight <= u.xLeft || r.xLeft >= u.xRight || r.yTop <= u.yBottom || r.yBottom >= u.yTop) continue;
+    paintItem(hwnd, hps, it, notify);
+    prepare(hps);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Highlight, submenus, the session
+
+void invalidateItem(HWND hwnd, const MItem& it) { WinInvalidateRect(hwnd, &it.rect, FALSE); }
+
+LONG hiliteIndex(const Menu* m) {
+  for (size_t i = 0; i < m->items.size(); ++i)
+    if (m->items[i].mi.afAttribute & MIA_HILITED) return static_cast<LONG>(i);
+  return -1;
+}
+
+void closeSub(HWND hwnd, Menu* m);
+
+void setHilite(HWND hwnd, Menu* m, LONG index) {
+  LONG old = hiliteIndex(m);
+  if (old == index) return;
+  if (old >= 0) {
+    m->items[static_cast<size_t>(old)].mi.afAttribute &= ~MIA_HILITED;
+    invalidateItem(hwnd, m->items[static_cast<size_t>(old)]);
+  }
+  if (index >= 0 && index < static_cast<LONG>(m->items.size())) {
+    MItem& it = m->items[static_cast<size_t>(index)];
+    it.mi.afAttribute |= MIA_HILITED;
+    invalidateItem(hwnd, it);
+    HWND n = notifyOf(hwnd);
+    if (n) WinSendMsg(n, WM_MENUSELECT, MPFROM2SHORT(it.mi.id, FALSE), MPFROMHWND(hwnd));
+  }
+}
+
+void hideMenu(HWND hwnd, Menu* m) {
+  closeSub(hwnd, m);
+  setHilite(hwnd, m, -1);
+  m->shown = false;
+  m->parentMenu = 0;
+  if (WinIsWindow(1, hwnd)) WinShowWindow(hwnd, FALSE);
+}
+
+void closeSub(HWND hwnd, Menu* m) {
+  (void)hwnd;
+  HWND sub = m->openSub;
+  m->openSub = 0;
+  Menu* sm = menuOf(sub);
+  if (sm && sm->shown) hideMenu(sub, sm);
+}
+
+// Keeps a rectangle of the desktop (x, y lower left) inside the desktop.
+void constrain(LONG* x, LONG* y, LONG cx, LONG cy) {
+  LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), dh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  *x = std::max<LONG>(0, std::min(*x, dw - cx));
+  *y = std::max<LONG>(0, std::min(*y, dh - cy));
+}
+
+void showAt(HWND hwnd, LONG x, LONG y) {
+  SWP swp;
+  WinQueryWindowPos(hwnd, &swp);
+  if (WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP) WinSetParent(hwnd, HWND_DESKTOP, FALSE);
+  WinSetWindowPos(hwnd, HWND_TOP, x, y, swp.cx, swp.cy, SWP_MOVE | SWP_ZORDER | SWP_SHOW);
+}
+
+void openSub(HWND hwnd, Menu* m, LONG index, bool selectFirst) {
+  MItem& it = m->items[static_cast<size_t>(index)];
+  HWND sub = it.mi.hwndSubMenu;
+  Menu* sm = menuOf(sub);
+  if (!sm || sub == hwnd) return;
+  if (m->openSub == sub && sm->shown) return;
+  closeSub(hwnd, m);
+  if (sm->shown) return;  // open elsewhere in this chain: refuse a loop
+  HWND n = session().notify;
+  if (n) WinSendMsg(n, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(sub, QWS_ID)), MPFROMHWND(sub));
+  if (!WinIsWindow(1, sub) || !(sm = menuOf(sub))) return;
+  layout(sub, sm, n);
+  sm->shown = true;
+  sm->parentMenu = hwnd;
+  m->openSub = sub;
+  SWP me, sw;
+  WinQueryWindowPos(hwnd, &me);
+  WinQueryWindowPos(sub, &sw);
+  LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG x = me.x + me.cx - 3;
+  if (x + sw.cx > dw) x = me.x - sw.cx + 3;
+  LONG y = me.y + it.rect.yTop + kBorder - sw.cy;
+  constrain(&x, &y, sw.cx, sw.cy);
+  showAt(sub, x, y);
+  if (selectFirst) {
+    for (size_t i = 0; i < sm->items.size(); ++i) {
+      if (selectable(sm->items[i])) {
+        setHilite(sub, sm, static_cast<LONG>(i));
+        break;
+      }
+    }
+  }
+}
+
+void endSession(USHORT chosen, bool hasChoice) {
+  Session& s = session();
+  if (!s.active) return;
+  s.active = false;
+  HWND root = s.root, notify = s.notify, tracker = s.tracker;
+  bool pointer = s.pointerUsed;
+  s.root = s.notify = s.tracker = 0;
+  pmwin::System& sy = pmwin::sys();
+  if (sy.keyGrab == tracker) sy.keyGrab = 0;
+  if (WinQueryCapture(HWND_DESKTOP) == tracker) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  if (tracker && WinIsWindow(1, tracker)) WinDestroyWindow(tracker);
+  Menu* rm = menuOf(root);
+  if (rm && rm->shown) hideMenu(root, rm);
+  if (notify && WinIsWindow(1, notify)) {
+    WinSendMsg(notify, WM_MENUEND, MPFROMSHORT(root ? WinQueryWindowUShort(root, QWS_ID) : 0), MPFROMHWND(root));
+    if (hasChoice && WinIsWindow(1, notify)) {
+      WinPostMsg(notify, WM_COMMAND, MPFROMSHORT(chosen), MPFROM2SHORT(CMDSRC_MENU, pointer ? TRUE : FALSE));
+    }
+  }
+}
+
+void choose(HWND hwnd, Menu* m, LONG index, bool pointer) {
+  MItem& it = m->items[static_cast<size_t>(index)];
+  if (!selectable(it)) return;
+  if (it.mi.hwndSubMenu) {
+    openSub(hwnd, m, index, !pointer);
+    return;
+  }
+  session().pointerUsed = pointer;
+  if (it.mi.afAttribute & MIA_NODISMISS) {
+    HWND n = session().notify;
+    if (n) WinPostMsg(n, WM_COMMAND, MPFROMSHORT(it.mi.id), MPFROM2SHORT(CMDSRC_MENU, pointer ? TRUE : FALSE));
+    return;
+  }
+  endSession(it.mi.id, true);
+}
+
+// The open menus of the session, outermost first.
+std::vector<HWND> chain() {
+  std::vector<HWND> out;
+  Session& s = session();
+  HWND h = s.root;
+  for (int guard = 0; h && guard < 64; ++guard) {
+    Menu* m = menuOf(h);
+    if (!m || !m->shown) break;
+    out.push_back(h);
+    h = m->openSub;
+  }
+  return out;
+}
+
+LONG itemAt(const Menu* m, LONG x, LONG y) {
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const RECTL& r = m->items[i].rect;
+    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+// Mouse input inside a menu, in its coordinates.
+MRESULT menuMouse(HWND hwnd, Menu* m, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!m->shown || !session().active) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  LONG i = itemAt(m, mouseX(mp1), mouseY(mp1));
+  bool usable = i >= 0 && selectable(m->items[static_cast<size_t>(i)]);
+  switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DBLCLK:
+      if (usable) {
+        setHilite(hwnd, m, i);
+        if (m->items[static_cast<size_t>(i)].mi.hwndSubMenu) openSub(hwnd, m, i, false);
+        else closeSub(hwnd, m);
+      } else if (!m->openSub) {
+        setHilite(hwnd, m, -1);
+      }
+      if (msg == WM_MOUSEMOVE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+    case WM_BUTTON2UP:
+    case WM_BUTTON3UP:
+      if (usable) choose(hwnd, m, i, true);
+      return MRFROMLONG(TRUE);
+    default:
+      return MRFROMLONG(TRUE);
+  }
+}
+
+LONG nextSelectable(const Menu* m, LONG from, int dir) {
+  LONG n = static_cast<LONG>(m->items.size());
+  if (n == 0) return -1;
+  LONG i = from;
+  for (LONG step = 0; step < n; ++step) {
+    i = i < 0 ? (dir > 0 ? 0 : n - 1) : (i + dir + n) % n;
+    if (selectable(m->items[static_cast<size_t>(i)])) return i;
+  }
+  return -1;
+}
+
+MRESULT menuKey(HWND hwnd, Menu* m, const Key& k) {
+  if (!k.down() || !m->shown) return MRFROMLONG(TRUE);
+  LONG cur = hiliteIndex(m);
+  if (k.virt()) {
+    switch (k.vk) {
+      case VK_DOWN: setHilite(hwnd, m, nextSelectable(m, cur, 1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
+      case VK_UP: setHilite(hwnd, m, nextSelectable(m, cur, -1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
+      case VK_HOME: setHilite(hwnd, m, nextSelectable(m, -1, 1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
+      case VK_END: setHilite(hwnd, m, nextSelectable(m, -1, -1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
+      case VK_RIGHT:
+        if (cur >= 0 && m->items[static_cast<size_t>(cur)].mi.hwndSubMenu) openSub(hwnd, m, cur, true);
+        return MRFROMLONG(TRUE);
+      case VK_LEFT:
+      case VK_ESC: {
+        Menu* pm = menuOf(m->parentMenu);
+        if (pm) {
+          closeSub(m->parentMenu, pm);
+        } else if (k.vk == VK_ESC) {
+          endSession(0, false);
+        }
+        return MRFROMLONG(TRUE);
+      }
+      case VK_NEWLINE:
+      case VK_ENTER:
+        if (cur >= 0) choose(hwnd, m, cur, false);
+        return MRFROMLONG(TRUE);
+      default: break;
+    }
+  }
+  if (k.typed() && k.ch != ' ') {
+    int b = cp866Of(k.ch);
+    if (b < 0) return MRFROMLONG(TRUE);
+    for (size_t i = 0; i < m->items.size(); ++i) {
+      const MItem& it = m->items[i];
+      if (!selectable(it) || (it.mi.afStyle & (MIS_BITMAP | MIS_OWNERDRAW))) continue;
+      LONG mn;
+      std::string t = stripMnemonic(it.text, &mn);
+      if (mn >= 0 && tolower(static_cast<unsigned char>(t[static_cast<size_t>(mn)])) == tolower(b)) {
+        setHilite(hwnd, m, static_cast<LONG>(i));
+        choose(hwnd, m, static_cast<LONG>(i), false);
+        return MRFROMLONG(TRUE);
+      }
+    }
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// The tracking window of a session: pointer and keys pass through it to the open menus.
+MRESULT trackerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Session& s = session();
+  if (!s.active || s.tracker != hwnd) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CHAR: {
+      std::vector<HWND> c = chain();
+      if (!c.empty()) WinSendMsg(c.back(), WM_CHAR, mp1, mp2);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON2CLICK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3DBLCLK:
+    case WM_BUTTON3CLICK: {
+      POINTL p{mouseX(mp1), mouseY(mp1)};
+      WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+      std::vector<HWND> c = chain();
+      for (auto it = c.rbegin(); it != c.rend(); ++it) {
+        SWP swp;
+        WinQueryWindowPos(*it, &swp);
+        if (p.x >= swp.x && p.x < swp.x + swp.cx && p.y >= swp.y && p.y < swp.y + swp.cy) {
+          POINTL q = p;
+          WinMapWindowPoints(HWND_DESKTOP, *it, &q, 1);
+          return WinSendMsg(*it, msg, MPFROM2SHORT(q.x, q.y), mp2);
+        }
+      }
+      // Outside every open menu.
+      if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
+          msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK) {
+        endSession(0, false);
+      } else if (msg == WM_MOUSEMOVE && !c.empty()) {
+        Menu* m = menuOf(c.back());
+        if (m && !m->openSub) setHilite(c.back(), m, -1);
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+      }
+      return MRFROMLONG(TRUE);
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void startSession(HWND root, HWND notify) {
+  Session& s = session();
+  if (s.active) endSession(0, false);
+  // Registered on use: the window system forgets its classes when it ends.
+  WinRegisterClass(1, kTrackerClass, trackerProc, 0, 0);
+  HWND t = WinCreateWindow(HWND_DESKTOP, kTrackerClass, "", 0, 0, 0, 0, 0, root, HWND_BOTTOM, 0, nullptr, nullptr);
+  s.active = true;
+  s.root = root;
+  s.notify = notify;
+  s.tracker = t;
+  s.pointerUsed = false;
+  if (t) {
+    WinSetCapture(HWND_DESKTOP, t);
+    pmwin::sys().keyGrab = t;
+  }
+}
+
+bool removeItem(HWND hwnd, USHORT id, bool sub, bool destroySub, LONG* left) {
+  HWND where;
+  LONG index;
+  if (!findItem(hwnd, id, sub, &where, &index)) return false;
+  Menu* m = menuOf(where);
+  HWND s = m->items[static_cast<size_t>(index)].mi.hwndSubMenu;
+  if (s && m->openSub == s) closeSub(where, m);
+  m->items.erase(m->items.begin() + index);
+  relayoutIfShown(where, m);
+  if (!m->shown) m->laidOut = false;
+  *left = static_cast<LONG>(m->items.size());
+  if (destroySub && s && s != hwnd && WinIsWindow(1, s)) WinDestroyWindow(s);
+  return true;
+}
+
+}  // namespace
+
+MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Menu* m = stateOf<Menu>(hwnd);
+  if (!m && msg != WM_CREATE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      WinSetWindowPtr(hwnd, QWP_CTLSTATE, new Menu());
+      return 0;
+    case WM_DESTROY: {
+      Session& s = session();
+      if (s.active) {
+        for (HWND h : chain()) {
+          if (h == hwnd) {
+            endSession(0, false);
+            break;
+          }
+        }
+      }
+      // Menus that opened this one forget it.
+      if (Menu* pm = menuOf(m->parentMenu)) {
+        if (pm->openSub == hwnd) pm->openSub = 0;
+      }
+      dropState<Menu>(hwnd);
+      return 0;
+    }
+    case WM_PAINT:
+      paint(hwnd, m);
+      return 0;
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_MENU);
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3DBLCLK:
+      return menuMouse(hwnd, m, msg, mp1, mp2);
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON2CLICK:
+    case WM_BUTTON3CLICK:
+      return MRFROMLONG(TRUE);
+    case WM_CHAR:
+      return menuKey(hwnd, m, keyOf(mp1, mp2));
+    case MM_INSERTITEM: {
+      auto* mi = static_cast<const MENUITEM*>(PVOIDFROMMP(mp1));
+      if (!mi) return MRFROMSHORT(MIT_ERROR);
+      MItem it;
+      it.mi = *mi;
+      const char* t = static_cast<const char*>(PVOIDFROMMP(mp2));
+      if (t) it.text = t;
+      LONG at = mi->iPosition;
+      LONG n = static_cast<LONG>(m->items.size());
+      if (at < 0 || at > n) at = n;
+      it.mi.iPosition = static_cast<SHORT>(at);
+      it.mi.afAttribute &= ~MIA_HILITED;
+      if (it.mi.hwndSubMenu) it.mi.afStyle |= MIS_SUBMENU;
+      m->items.insert(m->items.begin() + at, it);
+      relayoutIfShown(hwnd, m);
+      return MRFROMSHORT(at);
+    }
+    case MM_DELETEITEM:
+    case MM_REMOVEITEM: {
+      LONG left = 0;
+      if (!removeItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, msg == MM_DELETEITEM, &left))
+        return MRFROMSHORT(static_cast<LONG>(m->items.size()));
+      return MRFROMSHORT(left);
+    }
+    case MM_QUERYITEMCOUNT:
+      return MRFROMSHORT(m->items.size());
+    case MM_QUERYITEM: {
+      HWND where;
+      LONG index;
+      auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
+      if (!out || !findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      *out = menuOf(where)->items[static_cast<size_t>(index)].mi;
+      out->iPosition = static_cast<SHORT>(index);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_SETITEM: {
+      HWND where;
+      LONG index;
+      auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp2));
+      if (!in || !findItem(hwnd, in->id, SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      Menu* wm = menuOf(where);
+      MItem& it = wm->items[static_cast<size_t>(index)];
+      USHORT hil = it.mi.afAttribute & MIA_HILITED;
+      it.mi = *in;
+      it.mi.iPosition = static_cast<SHORT>(index);
+      it.mi.afAttribute = static_cast<USHORT>((it.mi.afAttribute & ~MIA_HILITED) | hil);
+      if (it.mi.hwndSubMenu) it.mi.afStyle |= MIS_SUBMENU;
+      relayoutIfShown(where, wm);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYITEMTEXT:
+    case MM_QUERYITEMTEXTLENGTH: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMSHORT(0);
+      const std::string& t = menuOf(where)->items[static_cast<size_t>(index)].text;
+      if (msg == MM_QUERYITEMTEXTLENGTH) return MRFROMSHORT(t.size());
+      LONG max = SHORT2FROMMP(mp1);
+      char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
+      if (!buf || max <= 0) return MRFROMSHORT(0);
+      LONG n = std::min<LONG>(static_cast<LONG>(t.size()), max - 1);
+      memcpy(buf, t.data(), static_cast<size_t>(n));
+      buf[n] = 0;
+      return MRFROMSHORT(n);
+    }
+    case MM_SETITEMTEXT: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMLONG(FALSE);
+      const char* t = static_cast<const char*>(PVOIDFROMMP(mp2));
+      Menu* wm = menuOf(where);
+      wm->items[static_cast<size_t>(index)].text = t ? t : "";
+      relayoutIfShown(where, wm);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_SETITEMHANDLE: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMLONG(FALSE);
+      Menu* wm = menuOf(where);
+      wm->items[static_cast<size_t>(index)].mi.hItem = reinterpret_cast<uintptr_t>(mp2);
+      relayoutIfShown(where, wm);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_ITEMPOSITIONFROMID: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMSHORT(MIT_NONE);
+      return MRFROMSHORT(index);
+    }
+    case MM_ITEMIDFROMPOSITION: {
+      LONG i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      if (i < 0 || i >= static_cast<LONG>(m->items.size())) return MRFROMSHORT(MIT_ERROR);
+      return MRFROMSHORT(m->items[static_cast<size_t>(i)].mi.id);
+    }
+    case MM_QUERYITEMATTR: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMSHORT(0);
+      return MRFROMSHORT(menuOf(where)->items[static_cast<size_t>(index)].mi.afAttribute & SHORT1FROMMP(mp2));
+    }
+    case MM_SETITEMATTR: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      Menu* wm = menuOf(where);
+      USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
+      if (mask & MIA_HILITED) {
+        setHilite(where, wm, (data & MIA_HILITED) ? index : (hiliteIndex(wm) == index ? -1 : hiliteIndex(wm)));
+        mask &= ~MIA_HILITED;
+      }
+      MItem& it = wm->items[static_cast<size_t>(index)];
+      it.mi.afAttribute = static_cast<USHORT>((it.mi.afAttribute & ~mask) | (data & mask));
+      invalidateItem(where, it);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_ISITEMVALID: {
+      HWND where;
+      LONG index;
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      return MRFROMLONG(selectable(menuOf(where)->items[static_cast<size_t>(index)]) ? TRUE : FALSE);
+    }
+    case MM_QUERYITEMRECT: {
+      HWND where;
+      LONG index;
+      auto* r = static_cast<PRECTL>(PVOIDFROMMP(mp2));
+      if (!r || !findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      Menu* wm = menuOf(where);
+      if (!wm->laidOut) layout(where, wm, notifyOf(where));
+      *r = wm->items[static_cast<size_t>(index)].rect;
+      return MRFROMLONG(TRUE);
+    }
+    case MM_SELECTITEM: {
+      HWND where;
+      LONG index;
+      if (SHORT1FROMMP(mp1) == static_cast<USHORT>(MIT_NONE)) {
+        setHilite(hwnd, m, -1);
+        return MRFROMLONG(TRUE);
+      }
+      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
+      setHilite(where, menuOf(where), index);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYSELITEMID: {
+      LONG i = hiliteIndex(m);
+      return MRFROMSHORT(i < 0 ? MIT_NONE : m->items[static_cast<size_t>(i)].mi.id);
+    }
+    case MM_STARTMENUMODE:
+      return MRFROMLONG(TRUE);
+    case MM_ENDMENUMODE:
+      if (session().active) {
+        for (HWND h : chain()) {
+          if (h == hwnd) {
+            endSession(0, false);
+            break;
+          }
+        }
+      }
+      return MRFROMLONG(TRUE);
+    case MM_SETTOPSPACE:
+      m->topSpace = std::max<LONG>(0, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+      m->laidOut = false;
+      if (m->shown) layout(hwnd, m, notifyOf(hwnd));
+      return MRFROMLONG(TRUE);
+    case MM_QUERYNOTIFY:
+      return reinterpret_cast<MRESULT>(notifyOf(hwnd));
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pmctl
+
+using namespace pmctl;
+
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs) {
+  Menu* m = menuOf(hwndMenu);
+  if (!m || (hwndOwner && !WinIsWindow(1, hwndOwner))) {
+    pmwin::setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (session().active) endSession(0, false);
+  if (!WinIsWindow(1, hwndMenu)) return FALSE;
+  if (hwndOwner) WinSetOwner(hwndMenu, hwndOwner);
+  POINTL p{x, y};
+  WinMapWindowPoints(hwndParent ? hwndParent : HWND_DESKTOP, HWND_DESKTOP, &p, 1);
+  startSession(hwndMenu, hwndOwner);
+  if (hwndOwner) WinSendMsg(hwndOwner, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(hwndMenu, QWS_ID)), MPFROMHWND(hwndMenu));
+  if (!session().active || !(m = menuOf(hwndMenu))) return FALSE;
+  m->shown = true;
+  m->parentMenu = 0;
+  layout(hwndMenu, m, hwndOwner);
+  SWP swp;
+  WinQueryWindowPos(hwndMenu, &swp);
+  LONG left = p.x, bottom = p.y - swp.cy;
+  HWND where = 0;
+  LONG index = -1;
+  bool haveItem = idItem >= 0 && findItem(hwndMenu, static_cast<USHORT>(idItem), false, &where, &index);
+  if ((fs & PU_POSITIONONITEM) && haveItem) {
+    const RECTL& r = m->items[static_cast<size_t>(index)].rect;
+    left = p.x - (r.xLeft + r.xRight) / 2;
+    bottom = p.y - (r.yBottom + r.yTop) / 2;
+  }
+  constrain(&left, &bottom, swp.cx, swp.cy);
+  showAt(hwndMenu, left, bottom);
+  if (haveItem && (fs & (PU_SELECTITEM | PU_POSITIONONITEM))) {
+    setHilite(hwndMenu, m, index);
+  } else if (fs & PU_KEYBOARD) {
+    setHilite(hwndMenu, m, nextSelectable(m, -1, 1));
+  }
+  return TRUE;
+}

@@ -1,0 +1,173 @@
+// Buttons, radio groups, entry fields and the dialog keyboard, driven by input scripts.
+#include <algorithm>
+
+#include "ctl_fixture.h"
+
+using namespace ctltest;
+
+namespace {
+
+class Buttons : public CtlTest {};
+
+TEST_F(Buttons, ClickPostsTheIdOnlyWhenReleasedInside) {
+  ctl(WC_BUTTON, "OK", BS_PUSHBUTTON, 10, 10, 80, 30, 5);
+  clearLog();
+  // A click, then a press that leaves the button before the release.
+  script("click 1 50 25\npress 1 50 25\nmove 150 25\nrelease 1\n");
+  run();
+  ASSERT_EQ(notes(), (std::vector<std::string>{"cmd 5 src 1"}));
+  // WM_COMMAND is posted: it arrives after the press's own messages, from the queue.
+  EXPECT_EQ(SHORT2FROMMP(wintest::log().of(dlg_).back().mp2), TRUE);  // by the pointer
+}
+
+TEST_F(Buttons, SpaceAndEnterPressFromTheKeyboard) {
+  HWND ok = ctl(WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 10, 10, 80, 30, 1);
+  ctl(WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 100, 10, 80, 30, 2);
+  HWND entry = ctl(WC_ENTRYFIELD, "", WS_TABSTOP, 10, 60, 100, 24, 3);
+  dialogKeys();
+  WinSetFocus(HWND_DESKTOP, ok);
+  clearLog();
+  // Space on the focused button; Tab to Cancel and Space; Tab to the field, Enter: the default.
+  script("key space\nkey tab\nkey space\nkey tab\nkey enter\nkey esc\n");
+  run();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  EXPECT_EQ(notes(), (std::vector<std::string>{"cmd 1 src 1", "cmd 2 src 1", "ctl 3 1", "cmd 1 src 1", "cmd 2 src 0"}));
+  for (const Rec& r : wintest::log().of(dlg_)) {
+    if (r.msg == WM_COMMAND) {
+      EXPECT_EQ(SHORT2FROMMP(r.mp2), FALSE);  // none by the pointer
+    }
+  }
+}
+
+TEST_F(Buttons, AutomaticRadioButtonsCheckOneOfTheirGroup) {
+  HWND a = ctl(WC_BUTTON, "Normal", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 100, 20, 3);
+  HWND b = ctl(WC_BUTTON, "Bold", BS_AUTORADIOBUTTON, 10, 40, 100, 20, 4);
+  HWND c = ctl(WC_BUTTON, "Other group", BS_AUTORADIOBUTTON | WS_GROUP, 10, 70, 100, 20, 5);
+  WinSendMsg(a, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  WinSendMsg(c, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  clearLog();
+  script("click 1 30 50\n");
+  run();
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(a, BM_QUERYCHECK, MPVOID, MPVOID)), 0);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, MPVOID, MPVOID)), 1);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(c, BM_QUERYCHECK, MPVOID, MPVOID)), 1);  // another group
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(a, BM_QUERYCHECKINDEX, MPVOID, MPVOID)), 1u);
+  EXPECT_EQ(notes(), (std::vector<std::string>{"ctl 4 1"}));
+
+  // The dialog's arrow keys walk the group and check what they reach.
+  dialogKeys();
+  script("key up\n");
+  run();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(a, BM_QUERYCHECK, MPVOID, MPVOID)), 1);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, MPVOID, MPVOID)), 0);
+}
+
+TEST_F(Buttons, CheckBoxesToggleAndPaintTheirBackgroundParameter) {
+  HWND box = ctl(WC_BUTTON, "Check", BS_AUTOCHECKBOX, 10, 10, 100, 20, 7);
+  ULONG pink = 0xFF80C0;
+  WinSetPresParam(box, PP_BACKGROUNDCOLOR, sizeof pink, &pink);
+  script("click 1 15 20\n");
+  run();
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(box, BM_QUERYCHECK, MPVOID, MPVOID)), 1);
+  EXPECT_EQ(px(100, 12), pink);
+  // An index form, inherited from the owner by a second box.
+  LONG index = CLR_DARKCYAN;
+  HWND other = ctl(WC_BUTTON, "Other", BS_AUTOCHECKBOX, 10, 40, 100, 20, 8);
+  WinSetPresParam(dlg_, PP_BACKGROUNDCOLORINDEX, sizeof index, &index);
+  run();
+  EXPECT_EQ(px(100, 42), 0x008080u);
+  EXPECT_EQ(px(100, 12), pink);  // its own parameter wins
+  (void)other;
+}
+
+class Entry : public CtlTest {};
+
+TEST_F(Entry, TypedTextReadsBackAndEditsTellTheOwner) {
+  HWND e = ctl(WC_ENTRYFIELD, "", ES_MARGIN, 10, 10, 200, 24, 6);
+  clearLog();
+  script("click 1 100 20\nchar Hello, world\n");
+  run();
+  EXPECT_EQ(WinQueryWindowTextLength(e), 12);
+  EXPECT_EQ(text(e), "Hello, world");
+  // One change note per character typed, after the focus note.
+  std::vector<std::string> n = notes();
+  ASSERT_EQ(n.size(), 13u);
+  EXPECT_EQ(n.front(), "ctl 6 1");
+  EXPECT_EQ(n.back(), "ctl 6 4");
+  // Cyrillic letters become their code page 866 bytes; what has none is left out.
+  script("key end\nchar \xd0\x96\xd1\x8f\xe2\x82\xac\n");
+  run();
+  EXPECT_EQ(text(e), "Hello, world\x86\xef");
+}
+
+TEST_F(Entry, EditingKeysSelectionAndTheClipboard) {
+  HWND e = ctl(WC_ENTRYFIELD, "abcdef", 0, 10, 10, 200, 24, 6);
+  WinSetFocus(HWND_DESKTOP, e);
+  struct Case {
+    const char* keys;
+    const char* expect;
+  } cases[] = {
+      {"key end\nkey backspace\n", "abcde"},
+      {"key home\nkey delete\nkey right\n", "bcde"},
+      {"char X\n", "bXcde"},
+      {"key end\nkey left shift\nkey left shift\nkey c ctrl\nkey home\nkey v ctrl\n", "debXcde"},
+      {"key home\nkey end shift\nkey x ctrl\n", ""},
+      {"key v ctrl\nkey v ctrl\n", "debXcdedebXcde"},
+      {"key insert\nkey home\nchar ZZ\n", "ZZbXcdedebXcde"},
+      {"key insert\nkey home shift\nkey delete shift\nkey end\nkey insert shift\n", "bXcdedebXcdeZZ"},
+  };
+  for (const Case& c : cases) {
+    script(c.keys);
+    run();
+    EXPECT_EQ(text(e), c.expect) << c.keys;
+  }
+}
+
+TEST_F(Entry, TheLimitRefusesWhatDoesNotFit) {
+  ENTRYFDATA data{sizeof(ENTRYFDATA), 5, 0, 0};
+  HWND e = ctl(WC_ENTRYFIELD, "", 0, 10, 10, 200, 24, 6, &data);
+  WinSetFocus(HWND_DESKTOP, e);
+  clearLog();
+  script("char 1234567\n");
+  run();
+  EXPECT_EQ(text(e), "12345");
+  std::vector<std::string> n = notes();
+  EXPECT_EQ(std::count(n.begin(), n.end(), "ctl 6 32"), 2);  // EN_OVERFLOW twice
+  // A longer text set from outside is cut; a lower limit cuts what is there.
+  WinSetWindowText(e, "abcdefgh");
+  EXPECT_EQ(text(e), "abcde");
+  WinSendMsg(e, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
+  EXPECT_EQ(text(e), "abc");
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(e, EM_QUERYCHANGED, MPVOID, MPVOID)), (ULONG)TRUE);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(e, EM_QUERYCHANGED, MPVOID, MPVOID)), (ULONG)FALSE);
+  // A paste that does not fit changes nothing.
+  pmSetClipboardText("xyz");
+  WinSendMsg(e, EM_SETSEL, MPFROM2SHORT(3, 3), MPVOID);
+  WinSendMsg(e, EM_PASTE, MPVOID, MPVOID);
+  EXPECT_EQ(text(e), "abc");
+  // Reading back into a small buffer gives what fits, zero-terminated.
+  char small[3];
+  EXPECT_EQ(WinQueryWindowText(e, sizeof small, small), 2);
+  EXPECT_STREQ(small, "ab");
+}
+
+TEST_F(Entry, MousePlacesTheCaretAndDragsASelection) {
+  HWND e = ctl(WC_ENTRYFIELD, "wwwwwwwwww", 0, 10, 10, 300, 24, 6);
+  run();
+  // Far right of the text: the end; a drag back to the field's left edge selects it all.
+  script("press 1 300 20\nmove 8 20\nrelease 1\n");
+  run();
+  MRESULT s = WinSendMsg(e, EM_QUERYSEL, MPVOID, MPVOID);
+  EXPECT_EQ(SHORT1FROMMR(s), 0);
+  EXPECT_EQ(SHORT2FROMMR(s), 10);
+  // The selection and the caret are drawn: some pixels of the field are the selection colour.
+  bool dark = false;
+  for (LONG x = 12; x < 60; ++x) dark |= px(x, 20) == 0x000080;
+  EXPECT_TRUE(dark);
+  script("dblclick 1 100 20\nchar q\n");
+  run();
+  EXPECT_EQ(text(e), "q");
+}
+
+}  // namespace

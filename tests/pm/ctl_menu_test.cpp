@@ -1,0 +1,288 @@
+// Popup menus (items, separators, submenus, owner-drawn items through the measure and draw
+// protocol, attributes, keyboard) and the colour dialog, driven by input scripts.
+#include <map>
+
+#include "ctl_fixture.h"
+
+using namespace ctltest;
+
+namespace {
+
+struct Drawn {
+  LONG id;
+  ULONG attr;
+  ULONG attrOld;
+  RECTL rect;
+};
+
+class Menus : public CtlTest {
+ protected:
+  void SetUp() override {
+    CtlTest::SetUp();
+    sub_ = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 20, nullptr, nullptr);
+    add(sub_, MIS_TEXT, 201, "Sub ~one");
+    add(sub_, MIS_OWNERDRAW, 202, nullptr);
+    menu_ = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 21, nullptr, nullptr);
+    add(menu_, MIS_TEXT, 101, "~Open");
+    add(menu_, MIS_OWNERDRAW, 102, nullptr);
+    add(menu_, MIS_SEPARATOR, 0, nullptr);
+    add(menu_, MIS_TEXT | MIS_SUBMENU, 103, "Sub", sub_);
+    add(menu_, MIS_TEXT, 104, "Disabled", 0, MIA_DISABLED);
+    // The owner measures its items (102: 30 high, 202: 24 high, both 100 wide) and draws them
+    // yellow, green when highlighted; item 102 draws its own highlight, 202 leaves it.
+    wintest::log().hook = [this](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) -> MRESULT {
+      if (h != dlg_) return nullptr;
+      auto* oi = static_cast<POWNERITEM>(PVOIDFROMMP(mp2));
+      if (msg == WM_MEASUREITEM) {
+        *handled = true;
+        measured_.push_back({SHORT1FROMMP(mp1), oi->idItem});
+        oi->rclItem.xRight = oi->rclItem.xLeft + 100;
+        return MRFROMSHORT(oi->idItem == 102 ? 30 : 24);
+      }
+      if (msg == WM_DRAWITEM) {
+        *handled = true;
+        drawn_.push_back(Drawn{oi->idItem, oi->fsAttribute, oi->fsAttributeOld, oi->rclItem});
+        GpiCreateLogColorTable(oi->hps, 0, LCOLF_RGB, 0, 0, nullptr);
+        bool hil = (oi->fsAttribute & MIA_HILITED) && !(oi->fsAttributeOld & MIA_HILITED);
+        WinFillRect(oi->hps, &oi->rclItem, hil && oi->idItem == 102 ? 0x00C000 : 0xFFFF00);
+        if (oi->idItem == 102) {
+          oi->fsAttribute &= ~(MIA_HILITED | MIA_CHECKED);
+          oi->fsAttributeOld &= ~(MIA_HILITED | MIA_CHECKED);
+        }
+        return MRFROMLONG(TRUE);
+      }
+      return nullptr;
+    };
+  }
+
+  static void add(HWND m, USHORT style, USHORT id, const char* text, HWND sub = 0, USHORT attr = 0) {
+    MENUITEM mi{MIT_END, style, attr, id, sub, 0};
+    WinSendMsg(m, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text));
+  }
+  // The centre of an item, desktop coordinates.
+  static POINTL centre(HWND m, USHORT id) {
+    RECTL r{0, 0, 0, 0};
+    EXPECT_TRUE(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r)));
+    POINTL p{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    WinMapWindowPoints(m, HWND_DESKTOP, &p, 1);
+    return p;
+  }
+  std::string at(HWND m, USHORT id, const char* what = "move") {
+    POINTL p = centre(m, id);
+    return std::string(what) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  }
+  void popup(ULONG fs = 0) {
+    ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, dlg_, menu_, 40, 260, 0, fs));
+    run();
+  }
+  std::vector<std::string> commands() const {
+    std::vector<std::string> out;
+    for (const std::string& n : notes())
+      if (n.rfind("cmd", 0) == 0) out.push_back(n);
+    return out;
+  }
+  int ends() const { return wintest::log().count(dlg_, WM_MENUEND); }
+
+  HWND menu_ = 0, sub_ = 0;
+  std::vector<std::pair<USHORT, LONG>> measured_;
+  std::vector<Drawn> drawn_;
+};
+
+TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnWithTheirAttributes) {
+  popup();
+  ASSERT_EQ(measured_.size(), 1u);
+  EXPECT_EQ(measured_[0], (std::pair<USHORT, LONG>{21, 102}));  // the menu's id, the item's
+  RECTL r;
+  WinSendMsg(menu_, MM_QUERYITEMRECT, MPFROM2SHORT(102, FALSE), MPFROMP(&r));
+  EXPECT_EQ(r.yTop - r.yBottom, 30);
+  SWP swp;
+  WinQueryWindowPos(menu_, &swp);
+  EXPECT_EQ(swp.x, 40);
+  EXPECT_EQ(swp.y + swp.cy, 260);  // the upper-left corner at the point
+  EXPECT_EQ(r.xRight - r.xLeft, swp.cx - 4);  // items span the menu
+  ASSERT_FALSE(drawn_.empty());
+  EXPECT_EQ(drawn_.back().attr & MIA_HILITED, 0u);
+  POINTL c = centre(menu_, 102);
+  EXPECT_EQ(px(c.x, c.y), 0xFFFF00u);
+
+  drawn_.clear();
+  script(at(menu_, 102));
+  run();
+  ASSERT_EQ(drawn_.size(), 1u);
+  EXPECT_EQ(drawn_[0].id, 102);
+  EXPECT_EQ(drawn_[0].attr & MIA_HILITED, (ULONG)MIA_HILITED);  // just highlighted:
+  EXPECT_EQ(drawn_[0].attrOld & MIA_HILITED, 0u);               // set now, clear before
+  EXPECT_EQ(px(c.x, c.y), 0x00C000u);  // the owner drew it and cleared the bits: no inversion
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYSELITEMID, MPVOID, MPVOID)), 102);
+
+  // Checking it asks for a drawing with the check attribute set.
+  drawn_.clear();
+  WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(102, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+  run();
+  ASSERT_FALSE(drawn_.empty());
+  EXPECT_TRUE(drawn_.back().attr & MIA_CHECKED);
+  EXPECT_FALSE(drawn_.back().attrOld & MIA_CHECKED);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(102, FALSE), MPFROMSHORT(MIA_CHECKED))),
+            MIA_CHECKED);
+  // Leaving it for the separator takes the highlight away.
+  drawn_.clear();
+  script(at(menu_, 103));
+  run();
+  ASSERT_FALSE(drawn_.empty());
+  EXPECT_EQ(drawn_.front().id, 102);
+  EXPECT_EQ(drawn_.front().attr & MIA_HILITED, 0u);
+}
+
+TEST_F(Menus, SubmenusOpenAndTheirChoiceReachesTheOwner) {
+  popup();
+  EXPECT_FALSE(WinIsWindowVisible(sub_));
+  script(at(menu_, 103));
+  run();
+  ASSERT_TRUE(WinIsWindowVisible(sub_));
+  EXPECT_EQ(measured_.back(), (std::pair<USHORT, LONG>{20, 202}));
+  SWP m, s;
+  WinQueryWindowPos(menu_, &m);
+  WinQueryWindowPos(sub_, &s);
+  EXPECT_GE(s.x, m.x + m.cx - 4);  // beside the item
+  // The submenu's owner-drawn item leaves the highlight to the menu: drawn inverted.
+  drawn_.clear();
+  script(at(sub_, 202));
+  run();
+  ASSERT_FALSE(drawn_.empty());
+  EXPECT_EQ(drawn_.back().id, 202);
+  POINTL c = centre(sub_, 202);
+  EXPECT_EQ(px(c.x, c.y), 0x0000FFu);  // yellow inverted
+  clearLog();
+  script(at(sub_, 202, "click 1"));
+  run();
+  EXPECT_EQ(commands(), (std::vector<std::string>{"cmd 202 src 2"}));
+  EXPECT_EQ(ends(), 1);
+  EXPECT_FALSE(WinIsWindowVisible(menu_));
+  EXPECT_FALSE(WinIsWindowVisible(sub_));
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+}
+
+TEST_F(Menus, TheKeyboardWalksChoosesAndCloses) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> commands;
+    bool open;
+  } cases[] = {
+      {"key down\nkey down\nkey down\nkey right\nkey enter\n", {"cmd 201 src 2"}, false},
+      {"key down\nkey down\nkey down\nkey right\nkey down\nkey enter\n", {"cmd 202 src 2"}, false},
+      {"key end\nkey enter\n", {"cmd 103 src 2"}, true},  // a submenu item opens, is not chosen
+      {"char o\n", {"cmd 101 src 2"}, false},
+      {"key down\nkey down\nkey down\nkey right\nkey left\nkey up\nkey enter\n", {"cmd 102 src 2"}, false},
+      {"key esc\n", {}, false},
+      {"key down\nkey down\nkey down\nkey right\nkey esc\n", {}, true},  // Esc closes the submenu only
+  };
+  for (const Case& c : cases) {
+    popup();
+    clearLog();
+    script(c.keys);
+    run();
+    std::vector<std::string> got = commands();
+    if (c.commands == std::vector<std::string>{"cmd 103 src 2"}) {
+      EXPECT_TRUE(got.empty()) << c.keys;
+      EXPECT_TRUE(WinIsWindowVisible(sub_)) << c.keys;
+    } else {
+      EXPECT_EQ(got, c.commands) << c.keys;
+    }
+    EXPECT_EQ(WinIsWindowVisible(menu_) != FALSE, c.open) << c.keys;
+    WinSendMsg(menu_, MM_ENDMENUMODE, MPFROMLONG(TRUE), MPVOID);
+    run();
+    EXPECT_FALSE(WinIsWindowVisible(menu_));
+    // The owner keeps the keyboard it had.
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), dlg_);
+  }
+}
+
+TEST_F(Menus, PressesOutsideCloseDisabledItemsDoNothing) {
+  popup();
+  clearLog();
+  script(at(menu_, 104, "click 1"));
+  run();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(WinIsWindowVisible(menu_));
+  script("click 1 350 20\n");
+  run();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_FALSE(WinIsWindowVisible(menu_));
+  EXPECT_EQ(ends(), 1);
+  // The press that closed the menu went nowhere else.
+  EXPECT_EQ(wintest::log().count(dlg_, WM_BUTTON1DOWN), 0);
+  // The right button chooses in a menu too, and a menu near the edge is kept on the desktop.
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, dlg_, menu_, 390, 20, 0, 0));
+  run();
+  SWP swp;
+  WinQueryWindowPos(menu_, &swp);
+  EXPECT_LE(swp.x + swp.cx, 400);
+  EXPECT_GE(swp.y, 0);
+  clearLog();
+  script(at(menu_, 101, "click 2"));
+  run();
+  EXPECT_EQ(commands(), (std::vector<std::string>{"cmd 101 src 2"}));
+}
+
+TEST_F(Menus, ItemMessagesReachIntoSubmenus) {
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 5);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(103, FALSE), MPVOID)), 3);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu_, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(201, FALSE), MPVOID))),
+            MIT_NONE);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(201, TRUE), MPVOID)), 0);
+  char buf[32];
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMTEXT, MPFROM2SHORT(201, sizeof buf), MPFROMP(buf))), 8);
+  EXPECT_STREQ(buf, "Sub ~one");
+  MENUITEM mi;
+  ASSERT_TRUE(WinSendMsg(menu_, MM_QUERYITEM, MPFROM2SHORT(103, FALSE), MPFROMP(&mi)));
+  EXPECT_EQ(mi.hwndSubMenu, sub_);
+  EXPECT_TRUE(mi.afStyle & MIS_SUBMENU);
+  int tag = 0;
+  WinSendMsg(menu_, MM_SETITEMHANDLE, MPFROMSHORT(202), MPFROMP(&tag));
+  ASSERT_TRUE(WinSendMsg(sub_, MM_QUERYITEM, MPFROM2SHORT(202, FALSE), MPFROMP(&mi)));
+  EXPECT_EQ(mi.hItem, reinterpret_cast<uintptr_t>(&tag));
+  EXPECT_FALSE(WinSendMsg(menu_, MM_ISITEMVALID, MPFROM2SHORT(104, FALSE), MPVOID));
+  EXPECT_TRUE(WinSendMsg(menu_, MM_ISITEMVALID, MPFROM2SHORT(101, FALSE), MPVOID));
+  // Removing keeps a submenu, deleting destroys it.
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_REMOVEITEM, MPFROM2SHORT(103, FALSE), MPVOID)), 4);
+  EXPECT_TRUE(WinIsWindow(hab_, sub_));
+  add(menu_, MIS_TEXT, 103, "Sub", sub_);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_DELETEITEM, MPFROM2SHORT(103, FALSE), MPVOID)), 4);
+  EXPECT_FALSE(WinIsWindow(hab_, sub_));
+}
+
+class ColorDialog : public CtlTest {};
+
+TEST_F(ColorDialog, ASwatchOrTheFieldsChooseAndCancelKeepsTheColour) {
+  HWND frame = pmCreateColorDlg(dlg_, 20, 20, 0x123456, "Pick");
+  ASSERT_NE(frame, NULLHANDLE);
+  HWND client = WinWindowFromID(frame, FID_CLIENT);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0x123456u);
+  EXPECT_FALSE(WinIsWindowVisible(frame));
+  // The last swatch of the first row is white; OK is the default button.
+  POINTL cell{10 + 7 * 22 + 9, 186 - 7};
+  WinMapWindowPoints(client, HWND_DESKTOP, &cell, 1);
+  script("click 1 " + std::to_string(cell.x) + " " + std::to_string(cell.y) + "\nkey enter\n");
+  EXPECT_EQ(WinProcessDlg(frame), (ULONG)DID_OK);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0xFFFFFFu);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), dlg_);  // the owner has the keyboard again
+  WinDestroyWindow(frame);
+
+  // The fields: the red one has the keyboard first.
+  frame = pmCreateColorDlg(dlg_, -1, -1, 0, nullptr);
+  client = WinWindowFromID(frame, FID_CLIENT);
+  script("key end shift\nchar 16\nkey tab\nkey home\nkey end shift\nchar 32\nkey tab\nkey home\nkey end shift\nchar 300\nkey enter\n");
+  EXPECT_EQ(WinProcessDlg(frame), (ULONG)DID_OK);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0x1020FFu);  // 300 is taken as 255
+  WinDestroyWindow(frame);
+
+  ULONG rgb = 0xABCDEF;
+  script("char 99\nkey esc\n");
+  EXPECT_EQ(pmColorDlg(dlg_, &rgb), (ULONG)DID_CANCEL);
+  EXPECT_EQ(rgb, 0xABCDEFu);
+  script("key tab\nkey tab\nkey tab\nkey space\n");  // Tab to OK and press it
+  EXPECT_EQ(pmColorDlg(dlg_, &rgb), (ULONG)DID_OK);
+  EXPECT_EQ(rgb, 0xABCDEFu);
+}
+
+}  // namespace
