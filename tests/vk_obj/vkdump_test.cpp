@@ -2,6 +2,13 @@
 
 #include <sstream>
 
+#include "VK_CLIST.h"
+#include "VK_DLIST.h"
+#include "VK_INT.h"
+#include "VK_SLIST.h"
+#include "VK_STOR.h"
+#include "VK_STR.h"
+#include "VK_VECT.h"
 #include "dump.h"
 #include "vk_test.h"
 
@@ -90,6 +97,41 @@ TEST(Vkdump, DamagedCollectionsAndStrings) {
     EXPECT_EQ(rc, 1) << c.bytes;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
+}
+
+// Lists and vectors written by the framework itself, nested in one another.
+TEST(Vkdump, ListsAndVectors) {
+  vktest::TempDir dir;
+  VK_SLIST outer;
+  VK_VECTOR* v = new VK_VECTOR(4);
+  v->Append(new VK_INT(1));
+  VK_DLIST* d = new VK_DLIST();
+  d->Append(new VK_STRING("x"));
+  VK_CLIST* c = new VK_CLIST();
+  c->Append(new VK_INT(3));
+  v->Append(d);
+  outer.Append(v);
+  outer.Append(c);
+  {
+    VK_STORAGE s("l.dat");
+    ASSERT_EQ(outer.StoreTo(&s), 1);
+  }
+  int rc;
+  std::string out = dump(vktest::readFile("l.dat"), &rc);
+  EXPECT_EQ(rc, 0) << out;
+  const char* expected[] = {
+      "00000000  object class 4103 VK_SLIST::",
+      "00000008    count = 2",
+      "0000000c    element 0: object class 4125 VK_VECTOR::",
+      "00000018      element 0: object class 4119 VK_INT::",
+      "00000024      element 1: object class 4104 VK_DLIST::",
+      "00000030        element 0: object class 4112 VK_STRING::",
+      "0000003d    element 1: object class 4105 VK_CLIST::",
+      "00000049      element 0: object class 4119 VK_INT::",
+      "00000051        value = 3",
+      "00000055  end of VK_SLIST:: (85 bytes)",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
 }
 
 }  // namespace
