@@ -81,40 +81,54 @@ cairo_path_t* dashedCopy(const PS* ps, cairo_t* cr, const cairo_path_t* src) {
     }
     dotAtEnd = false;
   };
+  // Moves along the pattern by a length without drawing.
+  auto advance = [&](double rest) {
+    if (rest <= 0) return;
+    penDown = false;
+    if (rest > left) {
+      rest -= left;
+      k = (k + 1) % n;
+      left = d[k];
+      rest = std::fmod(rest, period);
+      while (rest > left) {
+        rest -= left;
+        k = (k + 1) % n;
+        left = d[k];
+      }
+    }
+    left -= rest;
+  };
   auto segment = [&](double x0, double y0, double x1, double y1) {
     double len = std::hypot(x1 - x0, y1 - y0);
     if (len <= 0) return;
     dotAtEnd = false;
     ux = (x1 - x0) / len;
     uy = (y1 - y0) / len;
-    bool visible = std::max(x0, x1) >= vx1 && std::min(x0, x1) <= vx2 && std::max(y0, y1) >= vy1 &&
-                   std::min(y0, y1) <= vy2;
-    if (!visible) {
-      // Skip whole periods arithmetically, then step through the rest.
-      double rest = len;
-      if (rest > left) {
-        rest -= left;
-        k = (k + 1) % n;
-        left = d[k];
-        rest = std::fmod(rest, period);
-        while (rest > left) {
-          rest -= left;
-          k = (k + 1) % n;
-          left = d[k];
-        }
+    // The part of the segment inside the visible box, as parameters ta..tb of its length.
+    double ta = 0, tb = len;
+    auto cut = [&](double p0, double dp, double lo, double hi) {
+      if (dp == 0) {
+        if (p0 < lo || p0 > hi) tb = -1;
+        return;
       }
-      left -= rest;
-      penDown = false;
+      double a = (lo - p0) / dp, b = (hi - p0) / dp;
+      if (a > b) std::swap(a, b);
+      ta = std::max(ta, a);
+      tb = std::min(tb, b);
+    };
+    cut(x0, ux, vx1, vx2);
+    cut(y0, uy, vy1, vy2);
+    if (!(ta < tb)) {
+      advance(len);
       return;
     }
-    double t = 0;
-    while (t < len) {
-      double step = std::min(left, len - t);
-      double ax = x0 + (x1 - x0) * t / len, ay = y0 + (y1 - y0) * t / len;
-      double bx = x0 + (x1 - x0) * (t + step) / len, by = y0 + (y1 - y0) * (t + step) / len;
+    advance(ta);
+    double t = ta;
+    while (t < tb) {
+      double step = std::min(left, tb - t);
       if (k % 2 == 0) {
-        if (!penDown) cairo_move_to(cr, ax, ay);
-        cairo_line_to(cr, bx, by);
+        if (!penDown) cairo_move_to(cr, x0 + ux * t, y0 + uy * t);
+        cairo_line_to(cr, x0 + ux * (t + step), y0 + uy * (t + step));
         penDown = true;
       }
       t += step;
@@ -125,7 +139,8 @@ cairo_path_t* dashedCopy(const PS* ps, cairo_t* cr, const cairo_path_t* src) {
         penDown = false;
       }
     }
-    dotAtEnd = k % 2 == 0 && !penDown;
+    advance(len - tb);
+    dotAtEnd = tb >= len && k % 2 == 0 && !penDown;
   };
   for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
     const cairo_path_data_t* e = &flat->data[i];
@@ -228,27 +243,29 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
       x1 = std::min(x1, a), y1 = std::min(y1, b), x2 = std::max(x2, c), y2 = std::max(y2, d);
     }
   };
+  // Bounds from the path's points and the pen, not cairo's exact fill and stroke extents:
+  // those tessellate the path, which for pathological figures costs more than drawing.
   double a, b, c, d;
-  if (paintHas(what, Paint::Fill)) {
-    cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill_extents(cr, &a, &b, &c, &d);
-    unite(a, b, c, d);
-  }
   bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
-  if (strokes) {
-    setStroke(ps, cr, what);
-    cairo_stroke_extents(cr, &a, &b, &c, &d);
-    unite(a, b, c, d);
+  double pen = 1.0;
+  if (paintHas(what, Paint::Stroke)) {
+    setGeometric(ps, cr);
+    double half = cairo_get_line_width(cr) / 2;
+    pen = half * (ps->lineJoin == LINEJOIN_MITRE ? cairo_get_miter_limit(cr) : 1.5) + 1;
   }
+  cairo_path_extents(cr, &a, &b, &c, &d);
+  if (strokes)
+    unite(a - pen, b - pen, c + pen, d + pen);
+  else if (paintHas(what, Paint::Fill))
+    unite(a, b, c, d);
   cairo_path_t* extra = nullptr;
   if (extraOutline) {
     // A separate outline (a box's boundary beside its widened fill).
     cairo_path_t* main = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_append_path(cr, extraOutline);
-    setCosmetic(ps, cr, false);
-    cairo_stroke_extents(cr, &a, &b, &c, &d);
-    unite(a, b, c, d);
+    cairo_path_extents(cr, &a, &b, &c, &d);
+    unite(a - 1, b - 1, c + 1, d + 1);
     extra = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_append_path(cr, main);

@@ -360,6 +360,41 @@ void enterTextSpace(PS* ps, const Layout& L, const POINTL& start, bool antialias
 }
 
 // Strings are at most 32767 characters, as anything the editor lays out.
+// Appends the glyph outlines of a laid-out string at `start` to the context's path. The
+// outlines are taken at the layout size and mapped by us, so that no glyph is ever loaded
+// at the (possibly enormous or degenerate) size it has on the device.
+void appendGlyphOutlines(PS* ps, const Layout& L, const POINTL& start) {
+  cairo_t* cr = ps->cr;
+  cairo_path_t* kept = cairo_copy_path(cr);  // under worldToCairo: the path being built, if any
+  cairo_identity_matrix(cr);
+  cairo_path_t* keptDevice = cairo_copy_path(cr);
+  cairo_path_destroy(kept);
+  cairo_new_path(cr);
+  cairo_set_font_face(cr, currentFont(ps)->fontFace);
+  cairo_set_font_size(cr, kEm);
+  cairo_font_options_t* o = fontOptions(false);
+  cairo_set_font_options(cr, o);
+  cairo_font_options_destroy(o);
+  cairo_glyph_path(cr, L.glyphs.data(), (int)L.glyphs.size());
+  cairo_path_t* glyphs = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  cairo_append_path(cr, keptDevice);
+  cairo_path_destroy(keptDevice);
+  cairo_matrix_t m = L.toWorld;
+  m.x0 = start.x;
+  m.y0 = start.y;
+  cairo_matrix_multiply(&m, &m, &ps->worldToCairo);
+  if (glyphs->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < glyphs->num_data; i += glyphs->data[i].header.length) {
+      cairo_path_data_t* e = &glyphs->data[i];
+      for (int k = 1; k < e->header.length; ++k) cairo_matrix_transform_point(&m, &e[k].point.x, &e[k].point.y);
+    }
+    cairo_append_path(cr, glyphs);
+  }
+  cairo_path_destroy(glyphs);
+  cairo_set_matrix(cr, &ps->worldToCairo);
+}
+
 bool validString(LONG n, const char* s) { return n >= 0 && n <= 32767 && (n == 0 || s); }
 
 // Draws (or adds to the path being built) a laid-out string at `start`.
@@ -368,9 +403,7 @@ LONG drawLayout(PS* ps, const Layout& L, const POINTL& start) {
   bool building = ps->buildingPath || ps->buildingArea;
   if (!L.drawable || L.glyphs.empty() || !ps->viewInvertible) return GPI_OK;
   if (building) {
-    enterTextSpace(ps, L, start, false);
-    cairo_glyph_path(cr, L.glyphs.data(), (int)L.glyphs.size());
-    cairo_set_matrix(cr, &ps->worldToCairo);
+    appendGlyphOutlines(ps, L, start);
     ps->subpathOpen = false;
     return GPI_OK;
   }
@@ -406,7 +439,7 @@ LONG drawLayout(PS* ps, const Layout& L, const POINTL& start) {
   // are filled as outlines instead, which the clip keeps cheap.
   cairo_matrix_t dev = L.toWorld;
   cairo_matrix_multiply(&dev, &dev, &ps->worldToCairo);
-  bool huge = std::sqrt(std::fabs(dev.xx * dev.yy - dev.xy * dev.yx)) * kEm > 256;
+  bool huge = !((std::fabs(dev.xx) + std::fabs(dev.xy) + std::fabs(dev.yx) + std::fabs(dev.yy)) * kEm <= 512);
   if ((ps->mix == FM_DEFAULT || ps->mix == FM_OVERPAINT) && !huge) {
     enterTextSpace(ps, L, start, ps->antialias);
     setSourceRGB(cr, resolveColor(ps, ps->color, false));
@@ -415,10 +448,8 @@ LONG drawLayout(PS* ps, const Layout& L, const POINTL& start) {
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
   } else {
     // Bitwise mixes (and huge characters) go through the glyph outlines.
-    enterTextSpace(ps, L, start, false);
     cairo_new_path(cr);
-    cairo_glyph_path(cr, L.glyphs.data(), (int)L.glyphs.size());
-    cairo_set_matrix(cr, &ps->worldToCairo);
+    appendGlyphOutlines(ps, L, start);
     LONG pattern = ps->pattern, set = ps->patternSet;
     ps->pattern = PATSYM_SOLID;
     ps->patternSet = LCID_DEFAULT;

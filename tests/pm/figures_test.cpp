@@ -374,3 +374,35 @@ TEST(Figures, AreasAndFullArcs) {
   EXPECT_EQ(e.yTop, 50);
   EXPECT_TRUE(GpiDrawChain(c));
 }
+
+TEST(Figures, FarCoordinatesAreRefusedAndHugeFiguresStayCheap) {
+  Space ps(50, 50);
+  GpiSetColor(ps, CLR_BLACK);
+  // Beyond the device range (four million pixels): an overflow, nothing drawn.
+  move(ps, 0, 0);
+  POINTL far{1 << 23, 10};
+  EXPECT_EQ(GpiLine(ps, &far), GPI_ERROR);
+  EXPECT_EQ(GpiBox(ps, DRO_FILL, &far, 0, 0), GPI_ERROR);
+  EXPECT_EQ(GpiMarker(ps, &far), GPI_ERROR);
+  MATRIXLF zoom{65536 * 1000, 0, 0, 0, 65536 * 1000, 0, 0, 0, 1};
+  GpiSetDefaultViewMatrix(ps, 9, &zoom, TRANSFORM_REPLACE);
+  POINTL p{5000, 5000};
+  EXPECT_EQ(GpiLine(ps, &p), GPI_ERROR);
+  EXPECT_EQ(count(ps, 0, 0, 0, 49, 49), 0);
+  // Within the range but far larger than the surface: dashed arcs of a huge circle,
+  // huge characters and boxes draw only what shows, quickly.
+  POINTL o{0, 0};
+  GpiMove(ps, &o);
+  GpiSetLineType(ps, LINETYPE_DOT);
+  POINTL arc[2] = {{2000, 2000}, {4000, 0}};
+  EXPECT_EQ(GpiPointArc(ps, arc), GPI_OK);
+  SIZEF big{3000 * 65536, 3000 * 65536};
+  GpiSetCharBox(ps, &big);
+  POINTL t{-1000, -1000};
+  EXPECT_EQ(GpiCharStringAt(ps, &t, 2, "Wg"), GPI_OK);
+  GpiSetMix(ps, FM_XOR);
+  EXPECT_EQ(GpiCharStringAt(ps, &t, 2, "Wg"), GPI_OK);
+  GpiMove(ps, &t);
+  POINTL corner{4000, 4000};
+  EXPECT_EQ(GpiBox(ps, DRO_OUTLINEFILL, &corner, 0, 0), GPI_OK);
+}
