@@ -1,5 +1,6 @@
 // Arbitrary bytes loaded the way every loader loads stored objects: class id, BuildObject,
-// ReadFrom, for every class registered with the factory except those that open files by name.
+// ReadFrom, for every class registered with the factory except those that open files or load
+// modules by name.
 // What loads is then stored again and must read back.
 #include <unistd.h>
 
@@ -15,7 +16,10 @@
 
 namespace {
 
-vk_boolean opensNoFiles(unsigned long id) { return id != 4116 && id != 4117 ? 1 : 0; }
+vk_boolean opensNoFiles(unsigned long id) { return id != 4116 && id != 4117 && id != 4868 ? 1 : 0; }
+
+// Events and frozen calls keep the root's equality (identity): their duplicates are not equal.
+bool equalByIdentity(unsigned long id) { return id == 4864 || id == 4865; }
 
 void removeOutFile();
 
@@ -61,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       o->PrintTo(os);
       o->Hash();
       if (VK_OBJECT* d = o->Duplicate()) {
-        if (d->IsEqual(o) != 1) __builtin_trap();
+        if (d->IsEqual(o) != 1 && !equalByIdentity(id)) __builtin_trap();
+        if (d->BinaryStoreSize() != o->BinaryStoreSize()) __builtin_trap();
         delete d;
       }
       roundTrip(o);

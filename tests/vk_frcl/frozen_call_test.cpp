@@ -288,6 +288,20 @@ TEST(FrozenCall, HandlerThatAnnulsItsOwnEntry) {
   EXPECT_EQ(r.names(), names{"Accept"});
 }
 
+TEST(FrozenCall, HandlerThatReplacesTheTableBeingWalked) {
+  DERIVED_RECEIVER r;
+  USER_PROPERTY self = entry(VkHandler(&BASE_RECEIVER::RedirectSelf), 10);
+  r.RedirectProperty(&self);
+  VK_EVENT e(10);
+  EXPECT_EQ(r.EventHandle(&e), 1);
+  EXPECT_EQ(r.names(), (names{"RedirectSelf", "derived Ping"}));
+  ASSERT_EQ(r.PropertyArrayLength(), 2);
+  r.calls.clear();
+  EXPECT_EQ(r.EventHandle(&e), 1);
+  ASSERT_EQ(r.names(), names{"Accept"});
+  EXPECT_EQ(r.calls[0].param, 9);
+}
+
 TEST(FrozenCall, CopiesHaveTablesOfTheirOwn) {
   VK_FROZEN_CALL f, receiver;
   f.eventId = 12;

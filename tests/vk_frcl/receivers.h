@@ -98,6 +98,15 @@ class BASE_RECEIVER : public VK_FROZEN_CALL {
     return 0;
   }
 
+  // Puts a new entry for the same event in front of the object's table (which replaces the
+  // table being walked), and declines.
+  vk_boolean RedirectSelf(VK_OBJECT* d, VK_EVENT* e, unsigned short p, VK_FROZEN_CALL* t) {
+    note("RedirectSelf", d, e, p, t, 0);
+    USER_PROPERTY next = {VkHandler(&BASE_RECEIVER::Accept), e->id, 9, 0, 0, 0, 0, nullptr};
+    RedirectProperty(&next);
+    return 0;
+  }
+
   std::vector<std::string> names() const {
     std::vector<std::string> v;
     for (const Call& c : calls) v.push_back(c.handler);
