@@ -172,7 +172,9 @@ vk_boolean VK_ARC::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RESULT&
 }
 
 long VK_ARC::CrossCheckSumm(const VK_POINT& p, const VK_POINT& first) const {
-  if (p.x < Cover(first).x1) return 0;
+  // No early answer from Cover(first): an arc can bulge beyond the box of its three points, and
+  // a point between that box and the arc would be taken for one outside. A point left of the
+  // whole circle is answered by the distance test below.
   VK_POINT c;
   double r = 0;
   if (!FindCircleParametres(first, c, r)) return 0;
