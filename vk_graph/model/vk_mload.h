@@ -19,7 +19,8 @@ vk_boolean VkReadStrictList(VK_STORAGE* s, VK_OBJECT& header, unsigned long kind
   unsigned long n = 0;
   if (!s->Read(n)) return 0;
   // Every member costs at least its header: a count the rest of the file cannot hold is damage.
-  if (n > s->Remaining() / 8) return 0;
+  // (Asked of the file only for counts worth its seeks; a short loop ends at the file's end.)
+  if (n > 4096 && n > s->Remaining() / 8) return 0;
   for (unsigned long i = 0; i < n; ++i) {
     unsigned long id = 0;
     if (!s->Read(id)) return 0;
