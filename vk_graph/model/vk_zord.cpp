@@ -21,7 +21,9 @@ class VK_ZRECORD : public VK_INT {
 
   explicit VK_ZRECORD(const void* key)
       : VK_INT(static_cast<int>(reinterpret_cast<uintptr_t>(key))), key(key), slot(nullptr),
-        position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0) {}
+        position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0), overhangAt(NotOverhanging) {}
+
+  static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
 
   // The whole address, folded: the 32-bit value alone could tell two far addresses apart only
   // by probing on.
@@ -41,7 +43,8 @@ class VK_ZRECORD : public VK_INT {
   VK_ZOBJECT_SLOT* slot;
   uint32_t position;
   Where where;
-  uint32_t asideAt;  // place in the list of unfiled elements
+  uint32_t asideAt;     // place in the list of unfiled elements
+  uint32_t overhangAt;  // place in the list of filed elements reaching beyond the area
   VK_RECTANGLE filed;
 };
 
@@ -464,10 +467,28 @@ void VK_QTREE::dropRecord(VK_ZRECORD* r) {
   }
 }
 
+namespace {
+
+// Takes r out of a list that keeps each record's place in it.
+void dropFrom(std::vector<VK_ZRECORD*>& list, uint32_t VK_ZRECORD::*place, VK_ZRECORD* r) {
+  VK_ZRECORD* last = list.back();
+  list[r->*place] = last;
+  last->*place = r->*place;
+  list.pop_back();
+}
+
+}  // namespace
+
+// An element no node takes is kept aside; one filed in the tree whose cover reaches beyond the
+// area is listed as well, for queries outside the area, which the tree does not answer.
 void VK_QTREE::file(VK_ZRECORD* r, const VK_RECTANGLE& cover) {
   r->filed = normalized(cover);
   if (root->Insert(r->filed, r)) {
     r->where = VK_ZRECORD::InTree;
+    if (VkRectangleRelation(r->filed, root->GetBounds()) != 15) {
+      r->overhangAt = static_cast<uint32_t>(overhanging.size());
+      overhanging.push_back(r);
+    }
     return;
   }
   r->where = VK_ZRECORD::Aside;
@@ -478,11 +499,12 @@ void VK_QTREE::file(VK_ZRECORD* r, const VK_RECTANGLE& cover) {
 void VK_QTREE::unfile(VK_ZRECORD* r) {
   if (r->where == VK_ZRECORD::InTree) {
     root->Remove(r->filed, r);
+    if (r->overhangAt != VK_ZRECORD::NotOverhanging) {
+      dropFrom(overhanging, &VK_ZRECORD::overhangAt, r);
+      r->overhangAt = VK_ZRECORD::NotOverhanging;
+    }
   } else if (r->where == VK_ZRECORD::Aside) {
-    VK_ZRECORD* last = unfiled.back();
-    unfiled[r->asideAt] = last;
-    last->asideAt = r->asideAt;
-    unfiled.pop_back();
+    dropFrom(unfiled, &VK_ZRECORD::asideAt, r);
   }
   r->where = VK_ZRECORD::Nowhere;
 }
@@ -680,21 +702,25 @@ void VK_QTREE::ChangeCover(const VK_GOBJECT* o) {
   while (VK_OBJECT* s = subs()) ChangeCover(static_cast<const VK_GOBJECT*>(s));
 }
 
-void VK_QTREE::selectUnfiled(const VK_POINT* p, const VK_RECTANGLE* r, VK_ZSELECT_TREE& result) const {
+void VK_QTREE::selectListed(const std::vector<VK_ZRECORD*>& list, const VK_POINT* p, const VK_RECTANGLE* r,
+                            VK_ZSELECT_TREE& result) const {
   const VK_POINT& t = VK_EDGE::GetVertexHitCover();
-  for (VK_ZRECORD* x : unfiled)
+  for (VK_ZRECORD* x : list)
     if (p ? containsGrown(x->filed, *p, t) : meets(x->filed, *r)) result.Insert(x->Key(), x->Element());
 }
 
 void VK_QTREE::Select(const VK_POINT& p, VK_ZSELECT_TREE& result) const {
   root->Select(p, VK_EDGE::GetVertexHitCover(), result);
-  if (!unfiled.empty()) selectUnfiled(&p, nullptr, result);
+  if (!unfiled.empty()) selectListed(unfiled, &p, nullptr, result);
+  if (!overhanging.empty() && !root->GetBounds().Contains(p)) selectListed(overhanging, &p, nullptr, result);
 }
 
 void VK_QTREE::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
   const VK_RECTANGLE n = normalized(r);
   root->Select(n, result);
-  if (!unfiled.empty()) selectUnfiled(nullptr, &n, result);
+  if (!unfiled.empty()) selectListed(unfiled, nullptr, &n, result);
+  if (!overhanging.empty() && VkRectangleRelation(n, root->GetBounds()) != 15)
+    selectListed(overhanging, nullptr, &n, result);
 }
 
 vk_boolean VK_QTREE::GetOrder(const VK_GELEMENT* e, VK_ZINDEX& key) const {

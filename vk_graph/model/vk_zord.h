@@ -15,7 +15,7 @@
 // records point at their object's slot, which knows its own place in the z-order, so moving a
 // slot rewrites one number per slot rather than every element's record. An element that no node
 // holds (its cover takes in the whole area, or lies outside it) is kept aside and still answers
-// queries.
+// queries, and so do the parts of filed covers that reach beyond the area.
 #pragma once
 
 #include <cstddef>
@@ -247,7 +247,8 @@ class VK_GRAPH_API VK_QTREE {
   void moveSlot(uint32_t from, uint32_t to);
   void renumber(uint32_t from, uint32_t to);
   void renumberElements(VK_ZOBJECT_SLOT* slot, uint32_t from);
-  void selectUnfiled(const VK_POINT* p, const VK_RECTANGLE* r, VK_ZSELECT_TREE& result) const;
+  void selectListed(const std::vector<VK_ZRECORD*>& list, const VK_POINT* p, const VK_RECTANGLE* r,
+                    VK_ZSELECT_TREE& result) const;
 
   VK_QTREE_SLOT* root;
   VK_ZOBJECT_SLOT** slots;
@@ -255,5 +256,6 @@ class VK_GRAPH_API VK_QTREE {
   uint32_t capacity;
   uint32_t count;
   std::vector<VK_ZRECORD*> unfiled;
+  std::vector<VK_ZRECORD*> overhanging;
   unsigned removedSinceRebuild;
 };
