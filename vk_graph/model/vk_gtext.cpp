@@ -193,7 +193,9 @@ void VK_GTEXT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) 
   const VK_POINT G = F + (BR - BL);
   const bool mirrored = (G.x < F.x && BL.y < TL.y) || (G.x > F.x && BL.y > TL.y);
   if (mirrored) H = -H;
-  const double alpha = VkThreePointAngle(VK_POINT(G.x, F.y), G, F);
+  // The baseline's angle against the horizontal through F, measured from the side G lies on. A
+  // vertical baseline (a quarter turn) has no such side: its angle is taken from the right.
+  const double alpha = G.x == F.x ? VkAngle(G - F) : VkThreePointAngle(VK_POINT(G.x, F.y), G, F);
   const VK_POINT V = TL - F;
   charShear = POINTL{VkTruncate(V.x * std::cos(alpha) + V.y * std::sin(alpha)),
                      VkTruncate(V.y * std::cos(alpha) - V.x * std::sin(alpha))};
