@@ -25,11 +25,12 @@ class VK_ZRECORD : public VK_INT {
 
   static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
 
-  // The whole address, folded: the 32-bit value alone could tell two far addresses apart only
-  // by probing on.
+  // The whole address, mixed: the table probes in small steps, and addresses handed out one
+  // after another (an arithmetic run) would otherwise fill it in long clusters, making searches
+  // walk hundreds of slots in a large picture.
   unsigned Hash() const override {
     const uint64_t a = reinterpret_cast<uintptr_t>(key);
-    return static_cast<unsigned>(a ^ (a >> 32));
+    return static_cast<unsigned>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
   }
   // The table holds records only; they are equal when they stand for the same thing.
   vk_boolean IsEqual(const VK_OBJECT* other) const override {
@@ -132,6 +133,16 @@ void VK_ZOBJECT_SLOT::RemoveAt(uint32_t j) {
 
 namespace {
 
+// The window layer's rectangle relation (VkRectangleRelation), inline: filing, removal and
+// splitting ask it for every node they pass.
+inline unsigned relation(const VK_RECTANGLE& a, const VK_RECTANGLE& b) {
+  if (!(b.x1 <= a.x2 && a.x1 <= b.x2 && b.y1 <= a.y2 && a.y1 <= b.y2)) return VK_RECTANGLES_DISJOINT;
+  const bool left = a.x1 >= b.x1 && a.x1 <= b.x2, right = a.x2 >= b.x1 && a.x2 <= b.x2;
+  const bool bottom = a.y1 >= b.y1 && a.y1 <= b.y2, top = a.y2 >= b.y1 && a.y2 <= b.y2;
+  return (left && bottom ? VK_CORNER_LOWER_LEFT : 0u) | (right && bottom ? VK_CORNER_LOWER_RIGHT : 0u) |
+         (left && top ? VK_CORNER_UPPER_LEFT : 0u) | (right && top ? VK_CORNER_UPPER_RIGHT : 0u);
+}
+
 int32_t clamped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX)); }
 
 // The four children of a node, as construction lays them out: lower left, lower right, upper
@@ -193,26 +204,41 @@ void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
 }
 
 vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
-  const unsigned rel = VkRectangleRelation(bounds, c);
+  const unsigned rel = relation(bounds, c);
   if (rel == VK_RECTANGLES_DISJOINT || rel == 15) return 0;
+  file(rel, c, record);
+  return 1;
+}
+
+// The children's areas are worked out here rather than read from them, so that only the
+// children concerned are visited (each is a cache miss in a large picture).
+void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record) {
   const bool leaf = children[0] == nullptr;
   if (rel != 0 || leaf) add(c, record);
   if (!leaf) {
-    for (VK_QTREE_SLOT* child : children) child->Insert(c, record);
+    VK_RECTANGLE q[4];
+    quarters(bounds, q);
+    for (int i = 0; i < 4; ++i) {
+      const unsigned r = relation(q[i], c);
+      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->file(r, c, record);
+    }
   } else if (count > nextSplitCheck) {
     if (worthSplitting())
       split();
     else
       nextSplitCheck = count * 2;  // look again once the leaf has doubled
   }
-  return 1;
 }
 
 // The same walk as filing, so that only the nodes that hold the element are visited. Within a
 // node the entries keep their order.
 void VK_QTREE_SLOT::Remove(const VK_RECTANGLE& c, const VK_ZRECORD* record) {
-  const unsigned rel = VkRectangleRelation(bounds, c);
+  const unsigned rel = relation(bounds, c);
   if (rel == VK_RECTANGLES_DISJOINT || rel == 15) return;
+  unfile(rel, c, record);
+}
+
+void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record) {
   const bool leaf = children[0] == nullptr;
   if (rel != 0 || leaf) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -222,8 +248,13 @@ void VK_QTREE_SLOT::Remove(const VK_RECTANGLE& c, const VK_ZRECORD* record) {
       break;
     }
   }
-  if (!leaf)
-    for (VK_QTREE_SLOT* child : children) child->Remove(c, record);
+  if (leaf) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i) {
+    const unsigned r = relation(q[i], c);
+    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->unfile(r, c, record);
+  }
 }
 
 // Splitting pays when most entries would move down (those that overlap without holding a corner)
@@ -237,9 +268,9 @@ bool VK_QTREE_SLOT::worthSplitting() const {
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const VK_RECTANGLE& c = entries[i].cover;
-    if (VkRectangleRelation(bounds, c) == 0) ++moving;
+    if (relation(bounds, c) == 0) ++moving;
     for (const VK_RECTANGLE& q : quarter) {
-      const unsigned rel = VkRectangleRelation(q, c);
+      const unsigned rel = relation(q, c);
       if (rel != VK_RECTANGLES_DISJOINT && rel != 15) ++copies;
     }
   }
@@ -251,7 +282,7 @@ void VK_QTREE_SLOT::split() {
   VK_QTREE_ENTRY* old = entries;
   entries = new VK_QTREE_ENTRY[capacity]();
   count = 0;
-  VK_QTREE_SLOT built(bounds, 20, 1);  // the four children as construction makes them
+  VK_QTREE_SLOT built(bounds, 8, 1);  // the four children as construction makes them (smaller arrays)
   for (int i = 0; i < 4; ++i) {
     children[i] = built.children[i];
     built.children[i] = nullptr;
@@ -259,7 +290,7 @@ void VK_QTREE_SLOT::split() {
   // Every entry is filed again by the rule of an inner node: kept here when it holds one of the
   // node's corners, and passed to the children in every case.
   for (uint32_t i = 0; i < n; ++i) {
-    if (VkRectangleRelation(bounds, old[i].cover) != 0) add(old[i].cover, old[i].record);
+    if (relation(bounds, old[i].cover) != 0) add(old[i].cover, old[i].record);
     for (VK_QTREE_SLOT* child : children) child->Insert(old[i].cover, old[i].record);
   }
   delete[] old;
@@ -269,18 +300,31 @@ void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE
   // The node is visited when p lies within the tolerance of it: an element near p may be filed
   // only on the other side of a node border.
   if (!containsGrown(bounds, p, t)) return;
+  selectIn(p, t, result);
+}
+
+void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
   for (uint32_t i = 0; i < count; ++i)
     if (containsGrown(entries[i].cover, p, t)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
-  if (children[0])
-    for (const VK_QTREE_SLOT* child : children) child->Select(p, t, result);
+  if (!children[0]) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i)
+    if (containsGrown(q[i], p, t)) children[i]->selectIn(p, t, result);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
-  if (!meets(bounds, r)) return;
+  if (meets(bounds, r)) selectIn(r, result);
+}
+
+void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
   for (uint32_t i = 0; i < count; ++i)
     if (meets(entries[i].cover, r)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
-  if (children[0])
-    for (const VK_QTREE_SLOT* child : children) child->Select(r, result);
+  if (!children[0]) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i)
+    if (meets(q[i], r)) children[i]->selectIn(r, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,18 +497,25 @@ VK_ZRECORD* VK_QTREE::addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t
   r->slot = slot;
   r->position = position;
   records.Insert(r);
+  keepRecordsSparse();
   return r;
 }
 
-// Removed slots of the hash table stay marked until it is rebuilt; rebuilding once as many
-// records went as it has slots keeps searches for absent keys short.
 void VK_QTREE::dropRecord(VK_ZRECORD* r) {
   records.RemoveReference(r);
   delete r;
-  if (++removedSinceRebuild > records.Size() / 2) {
-    records.Resize();
-    removedSinceRebuild = 0;
-  }
+  ++removedSinceRebuild;
+  keepRecordsSparse();
+}
+
+// The hash table probes in steps of 1 to 8 slots chosen by the start slot; past about half full
+// its clusters grow to thousands of slots (searches for absent keys, inserts) long before its
+// own limit of two thirds. Removed entries stay marked and lengthen searches the same way. So
+// the index rebuilds it (to a third full) once its records and marks fill 45 % of it.
+void VK_QTREE::keepRecordsSparse() {
+  if ((uint64_t)(records.Entries() + removedSinceRebuild) * 20 <= (uint64_t)records.Size() * 9) return;
+  records.Resize();
+  removedSinceRebuild = 0;
 }
 
 namespace {
@@ -485,7 +536,7 @@ void VK_QTREE::file(VK_ZRECORD* r, const VK_RECTANGLE& cover) {
   r->filed = normalized(cover);
   if (root->Insert(r->filed, r)) {
     r->where = VK_ZRECORD::InTree;
-    if (VkRectangleRelation(r->filed, root->GetBounds()) != 15) {
+    if (relation(r->filed, root->GetBounds()) != 15) {
       r->overhangAt = static_cast<uint32_t>(overhanging.size());
       overhanging.push_back(r);
     }
@@ -719,7 +770,7 @@ void VK_QTREE::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
   const VK_RECTANGLE n = normalized(r);
   root->Select(n, result);
   if (!unfiled.empty()) selectListed(unfiled, nullptr, &n, result);
-  if (!overhanging.empty() && VkRectangleRelation(n, root->GetBounds()) != 15)
+  if (!overhanging.empty() && relation(n, root->GetBounds()) != 15)
     selectListed(overhanging, nullptr, &n, result);
 }
 

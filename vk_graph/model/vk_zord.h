@@ -124,6 +124,12 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   size_t FiledEntries() const;
 
  private:
+  // The same, with the node's relation to c already known to file something here or below.
+  void file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record);
+  void unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record);
+  // The same, with the node known to be concerned.
+  void selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const;
+  void selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const;
   void add(const VK_RECTANGLE& c, VK_ZRECORD* record);
   void split();
   bool worthSplitting() const;
@@ -240,6 +246,7 @@ class VK_GRAPH_API VK_QTREE {
   VK_ZRECORD* find(const void* key) const;
   VK_ZRECORD* addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t position);
   void dropRecord(VK_ZRECORD* r);
+  void keepRecordsSparse();
   void file(VK_ZRECORD* r, const VK_RECTANGLE& cover);
   void unfile(VK_ZRECORD* r);
   void insertSlot(uint32_t at, VK_ZOBJECT_SLOT* slot);
