@@ -1,5 +1,5 @@
 // Describers of the picture model: graphic objects with their elements and sub-objects,
-// elements with their edges, textures and names, text elements, and the edges themselves.
+// elements with their edges (described with the contours), textures and names, text elements.
 // A picture file is a stored list of objects, so it prints as the tree of its objects.
 #include <cstdio>
 #include <string>
@@ -35,27 +35,6 @@ bool countedMembers(Context& c, const char* each) {
   }
   return true;
 }
-
-bool describeEdge(Context& c, uint32_t) { return readRect(c, "inside cover"); }
-
-bool describePolyline(Context& c, uint32_t) {
-  uint32_t n;
-  if (!describeEdge(c, 0) || !c.fieldU32("points", &n)) return false;
-  if ((uint64_t)n * 8 > c.r.remaining())
-    return c.fail(std::to_string(n) + " points exceed the " + std::to_string(c.r.remaining()) + " bytes left");
-  std::string all;
-  for (uint32_t i = 0; i < n; ++i) {
-    int32_t x, y;
-    c.r.i32(x);
-    c.r.i32(y);
-    if (i < 64) all += (i ? " " : "") + point(x, y);
-  }
-  if (n > 64) all += " ... (" + std::to_string(n - 64) + " more)";
-  if (n) c.line(all);
-  return true;
-}
-
-bool describeArc(Context& c, uint32_t) { return describeEdge(c, 0) && readPoint(c, "middle") && readPoint(c, "end"); }
 
 std::string colour(uint32_t v) {
   char b[16];
@@ -111,11 +90,7 @@ bool describeObject(Context& c, uint32_t) {
 const bool registered = registerClass(4610, "VK_GOBJECT::", describeObject) &&
                         registerClass(4615, "VK_GELEMENT::", describeElement) &&
                         registerClass(4658, "VK_GTEXT::", describeText) &&
-                        registerClass(4632, "VK_TEXTURE::", describeTexture) &&
-                        registerClass(4608, "VK_EDGE::", describeEdge) &&
-                        registerClass(4618, "VK_POLYLINE::", describePolyline) &&
-                        registerClass(4620, "VK_ARC::", describeArc) &&
-                        registerClass(4622, "VK_POLYFILLET::", describePolyline);
+                        registerClass(4632, "VK_TEXTURE::", describeTexture);
 
 }  // namespace
 }  // namespace vkdump

@@ -1,5 +1,8 @@
 #include "VK_POLYL.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -34,6 +37,15 @@ unsigned char* putPoints(unsigned char* b, const VK_POINT* p, unsigned long n) {
   }
   return b;
 #endif
+}
+
+// The smallest whole distance that is at least √delta (−1 when no distance is small enough).
+int64_t lineReach(long delta) {
+  if (delta < 0) return -1;
+  int64_t r = (int64_t)std::sqrt((double)delta);
+  while ((__int128)r * r < delta) ++r;
+  while (r > 0 && (__int128)(r - 1) * (r - 1) >= delta) --r;
+  return r;
 }
 
 const VK_POINT& zeroPoint() {
@@ -281,9 +293,22 @@ vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RE
   vk_boolean answer = 0;
   if (!hit.IsFlagPresent(hit_vertices_and_lines)) answer = VK_EDGE::HitTest(p, first, hit);
   if (!Cover(first).Grown(vertex_hit_cover).Contains(p)) return 0;
+  // A segment can be near p only if p lies in its box grown by the line tolerance, so most
+  // segments of a long polyline are passed over with a few comparisons.
+  const int64_t reach = lineReach(line_hit_delta);
+  const int64_t px = p.x, py = p.y, tx = vertex_hit_cover.x, ty = vertex_hit_cover.y;
+  const int64_t far = std::max(reach, std::max(tx, ty));
   VK_POINT prev = first;
   for (uint32_t i = 0; i < count; ++i) {
-    if (VkPointsNear(p, points[i], vertex_hit_cover)) {
+    const VK_POINT& q = points[i];
+    // Both ends farther than the reach and the vertex tolerance on one side: nothing here.
+    const int64_t ax = (int64_t)prev.x - px, bx = (int64_t)q.x - px, ay = (int64_t)prev.y - py, by = (int64_t)q.y - py;
+    if (((ax > far) & (bx > far)) | ((ax < -far) & (bx < -far)) | ((ay > far) & (by > far)) |
+        ((ay < -far) & (by < -far))) {
+      prev = q;
+      continue;
+    }
+    if (std::llabs(px - q.x) <= tx && std::llabs(py - q.y) <= ty) {
       hit.code = VK_HIT_VERTEX;
       hit.level = VK_HIT_LEVEL_EDGE;
       hit.first = hit.second = static_cast<int32_t>(i);
@@ -291,7 +316,9 @@ vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RE
       hit.edge = this;
       return 1;
     }
-    if (VkPointNearSegment(p, prev, points[i], line_hit_delta)) {
+    if (px >= (int64_t)std::min(prev.x, q.x) - reach && px <= (int64_t)std::max(prev.x, q.x) + reach &&
+        py >= (int64_t)std::min(prev.y, q.y) - reach && py <= (int64_t)std::max(prev.y, q.y) + reach &&
+        VkPointNearSegment(p, prev, q, line_hit_delta)) {
       hit.code = VK_HIT_SEGMENT;
       hit.level = VK_HIT_LEVEL_EDGE;
       hit.first = static_cast<int32_t>(i) - 1;
@@ -300,7 +327,7 @@ vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RE
       hit.edge = this;
       return 1;
     }
-    prev = points[i];
+    prev = q;
   }
   return answer;
 }
