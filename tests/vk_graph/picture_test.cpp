@@ -201,8 +201,10 @@ TEST_F(Picture, IndexPaintsAsTheObjectsDraw) {
   EXPECT_EQ(direct.pixel(250, 125), 0xE0C080u);  // the walls
 }
 
+// Under the leak checker the program is told what fontconfig keeps for the whole process.
 int run(const std::string& command) {
-  const int status = std::system((command + " 2>err.txt").c_str());
+  const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";
+  const int status = std::system((env + command + " 2>err.txt").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
