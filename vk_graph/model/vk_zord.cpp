@@ -1,0 +1,799 @@
+#include "vk_zord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "VK_GELMN.h"
+#include "VK_GOBJ.h"
+#include "VK_INT.h"
+#include "VK_MISC.h"
+#include "VK_PSPACE.h"
+
+// An index record: an integer object whose value is the address of the object or element it
+// stands for (so the hash table finds it by that address), with the record's place in the
+// z-order. The place is kept as the slot (which knows its own index) and the element's place in
+// it, and the record remembers the cover its element was filed by, so that taking the element
+// out of the quadtree visits only the nodes that hold it.
+class VK_ZRECORD : public VK_INT {
+ public:
+  enum Where : uint8_t { Nowhere = 0, InTree = 1, Aside = 2 };
+
+  explicit VK_ZRECORD(const void* key)
+      : VK_INT(static_cast<int>(reinterpret_cast<uintptr_t>(key))), key(key), slot(nullptr),
+        position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0), overhangAt(NotOverhanging) {}
+
+  static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
+
+  // The whole address, mixed: the table probes in small steps, and addresses handed out one
+  // after another (an arithmetic run) would otherwise fill it in long clusters, making searches
+  // walk hundreds of slots in a large picture.
+  unsigned Hash() const override {
+    const uint64_t a = reinterpret_cast<uintptr_t>(key);
+    return static_cast<unsigned>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  // The table holds records only; they are equal when they stand for the same thing.
+  vk_boolean IsEqual(const VK_OBJECT* other) const override {
+    return other && static_cast<const VK_ZRECORD*>(other)->key == key ? 1 : 0;
+  }
+
+  VK_ZINDEX Key() const { return VK_ZINDEX(slot->index, position); }
+  VK_GELEMENT* Element() const { return static_cast<VK_GELEMENT*>(const_cast<void*>(key)); }
+
+  const void* key;
+  VK_ZOBJECT_SLOT* slot;
+  uint32_t position;
+  Where where;
+  uint32_t asideAt;     // place in the list of unfiled elements
+  uint32_t overhangAt;  // place in the list of filed elements reaching beyond the area
+  VK_RECTANGLE filed;
+};
+
+namespace {
+
+// Grows an array of n used entries to a new capacity, the new entries zeroed.
+template <typename T>
+T* regrow(T* old, uint32_t used, uint32_t capacity) {
+  T* a = new T[capacity]();
+  if (old && used) std::memcpy(static_cast<void*>(a), static_cast<const void*>(old), sizeof(T) * used);
+  delete[] old;
+  return a;
+}
+
+// 20 more entries while small; by half once large, so that building a large array stays linear.
+uint32_t grownCapacity(uint32_t capacity, uint32_t step) { return capacity + std::max(step, capacity / 2); }
+
+bool containsGrown(const VK_RECTANGLE& c, const VK_POINT& p, const VK_POINT& t) {
+  return (int64_t)p.x >= (int64_t)c.x1 - t.x && (int64_t)p.x <= (int64_t)c.x2 + t.x &&
+         (int64_t)p.y >= (int64_t)c.y1 - t.y && (int64_t)p.y <= (int64_t)c.y2 + t.y;
+}
+
+bool meets(const VK_RECTANGLE& a, const VK_RECTANGLE& b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+VK_RECTANGLE normalized(VK_RECTANGLE r) { return r.Normalize(); }
+
+// Freed selection nodes, most recent last.
+void* selectPool[VK_ZSELECT_SLOT::PoolLimit];
+unsigned selectPooled = 0;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Object slots
+
+VK_ZOBJECT_SLOT::VK_ZOBJECT_SLOT()
+    : object(nullptr), elements(new VK_GELEMENT*[2]()), capacity(2), count(0), index(0),
+      records(new VK_ZRECORD*[2]()), record(nullptr) {}
+
+VK_ZOBJECT_SLOT::VK_ZOBJECT_SLOT(VK_GOBJECT* o) : object(o), count(0), index(0), record(nullptr) {
+  const uint32_t n = o ? o->Entries() : 0;
+  capacity = n + Spare;
+  elements = new VK_GELEMENT*[capacity]();
+  records = new VK_ZRECORD*[capacity]();
+  if (!o) return;
+  uint32_t j = n;
+  VK_SLIST_ITERATOR it(o);
+  while (VK_OBJECT* e = it()) elements[--j] = static_cast<VK_GELEMENT*>(e);
+  count = n;
+}
+
+VK_ZOBJECT_SLOT::~VK_ZOBJECT_SLOT() {
+  delete[] elements;
+  delete[] records;
+}
+
+void VK_ZOBJECT_SLOT::InsertAt(uint32_t j, VK_GELEMENT* e, VK_ZRECORD* r) {
+  if (j > count) j = count;
+  if (count + 1 >= capacity) {
+    const uint32_t c = grownCapacity(capacity, Spare);
+    elements = regrow(elements, count, c);
+    records = regrow(records, count, c);
+    capacity = c;
+  }
+  std::memmove(elements + j + 1, elements + j, sizeof(*elements) * (count - j));
+  std::memmove(records + j + 1, records + j, sizeof(*records) * (count - j));
+  elements[j] = e;
+  records[j] = r;
+  ++count;
+}
+
+void VK_ZOBJECT_SLOT::RemoveAt(uint32_t j) {
+  if (j >= count) return;
+  std::memmove(elements + j, elements + j + 1, sizeof(*elements) * (count - j - 1));
+  std::memmove(records + j, records + j + 1, sizeof(*records) * (count - j - 1));
+  --count;
+  elements[count] = nullptr;
+  records[count] = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quadtree nodes
+
+namespace {
+
+// The window layer's rectangle relation (VkRectangleRelation), inline: filing, removal and
+// splitting ask it for every node they pass.
+inline unsigned relation(const VK_RECTANGLE& a, const VK_RECTANGLE& b) {
+  if (!(b.x1 <= a.x2 && a.x1 <= b.x2 && b.y1 <= a.y2 && a.y1 <= b.y2)) return VK_RECTANGLES_DISJOINT;
+  const bool left = a.x1 >= b.x1 && a.x1 <= b.x2, right = a.x2 >= b.x1 && a.x2 <= b.x2;
+  const bool bottom = a.y1 >= b.y1 && a.y1 <= b.y2, top = a.y2 >= b.y1 && a.y2 <= b.y2;
+  return (left && bottom ? VK_CORNER_LOWER_LEFT : 0u) | (right && bottom ? VK_CORNER_LOWER_RIGHT : 0u) |
+         (left && top ? VK_CORNER_UPPER_LEFT : 0u) | (right && top ? VK_CORNER_UPPER_RIGHT : 0u);
+}
+
+int32_t clamped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX)); }
+
+// The four children of a node, as construction lays them out: lower left, lower right, upper
+// left, upper right, each half the node plus one unit.
+void quarters(const VK_RECTANGLE& b, VK_RECTANGLE* q) {
+  const int64_t w = ((int64_t)b.x2 - b.x1 + 1) / 2 + 1, h = ((int64_t)b.y2 - b.y1 + 1) / 2 + 1;
+  const int64_t x1 = b.x1, y1 = b.y1;
+  q[0] = VK_RECTANGLE(clamped(x1), clamped(y1), clamped(x1 + w - 1), clamped(y1 + h - 1));
+  q[1] = VK_RECTANGLE(clamped(x1 + w), clamped(y1), clamped(x1 + 2 * w - 1), clamped(y1 + h - 1));
+  q[2] = VK_RECTANGLE(clamped(x1), clamped(y1 + h), clamped(x1 + w - 1), clamped(y1 + 2 * h - 1));
+  q[3] = VK_RECTANGLE(clamped(x1 + w), clamped(y1 + h), clamped(x1 + 2 * w - 1), clamped(y1 + 2 * h - 1));
+}
+
+}  // namespace
+
+VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth)
+    : bounds(b), capacity(cap ? cap : 1), count(0), entries(new VK_QTREE_ENTRY[capacity]()), children{},
+      nextSplitCheck(SplitCount) {
+  if (depth == 0) return;
+  VK_RECTANGLE q[4];
+  quarters(b, q);
+  for (int i = 0; i < 4; ++i) children[i] = new VK_QTREE_SLOT(q[i], cap, depth - 1);
+}
+
+VK_QTREE_SLOT::~VK_QTREE_SLOT() {
+  delete[] entries;
+  for (VK_QTREE_SLOT* c : children) delete c;
+}
+
+VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? entries[i].record->Element() : nullptr; }
+
+vk_boolean VK_QTREE_SLOT::Holds(const VK_GELEMENT* e) const {
+  for (uint32_t i = 0; i < count; ++i)
+    if (entries[i].record->key == e) return 1;
+  return 0;
+}
+
+size_t VK_QTREE_SLOT::Nodes() const {
+  size_t n = 1;
+  for (const VK_QTREE_SLOT* c : children)
+    if (c) n += c->Nodes();
+  return n;
+}
+
+size_t VK_QTREE_SLOT::FiledEntries() const {
+  size_t n = count;
+  for (const VK_QTREE_SLOT* c : children)
+    if (c) n += c->FiledEntries();
+  return n;
+}
+
+void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
+  if (count == capacity) {
+    const uint32_t cap = grownCapacity(capacity, 20);
+    entries = regrow(entries, count, cap);
+    capacity = cap;
+  }
+  entries[count++] = VK_QTREE_ENTRY{c, record};
+}
+
+vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
+  const unsigned rel = relation(bounds, c);
+  if (rel == VK_RECTANGLES_DISJOINT || rel == 15) return 0;
+  file(rel, c, record);
+  return 1;
+}
+
+// The children's areas are worked out here rather than read from them, so that only the
+// children concerned are visited (each is a cache miss in a large picture).
+void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record) {
+  const bool leaf = children[0] == nullptr;
+  if (rel != 0 || leaf) add(c, record);
+  if (!leaf) {
+    VK_RECTANGLE q[4];
+    quarters(bounds, q);
+    for (int i = 0; i < 4; ++i) {
+      const unsigned r = relation(q[i], c);
+      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->file(r, c, record);
+    }
+  } else if (count > nextSplitCheck) {
+    if (worthSplitting())
+      split();
+    else
+      nextSplitCheck = count * 2;  // look again once the leaf has doubled
+  }
+}
+
+// The same walk as filing, so that only the nodes that hold the element are visited. Within a
+// node the entries keep their order.
+void VK_QTREE_SLOT::Remove(const VK_RECTANGLE& c, const VK_ZRECORD* record) {
+  const unsigned rel = relation(bounds, c);
+  if (rel == VK_RECTANGLES_DISJOINT || rel == 15) return;
+  unfile(rel, c, record);
+}
+
+void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record) {
+  const bool leaf = children[0] == nullptr;
+  if (rel != 0 || leaf) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (entries[i].record != record) continue;
+      std::memmove(entries + i, entries + i + 1, sizeof(*entries) * (count - i - 1));
+      --count;
+      break;
+    }
+  }
+  if (leaf) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i) {
+    const unsigned r = relation(q[i], c);
+    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->unfile(r, c, record);
+  }
+}
+
+// Splitting pays when most entries would move down (those that overlap without holding a corner)
+// and the copies filed in the children stay few; covers crossing the whole node would only be
+// copied into several children.
+bool VK_QTREE_SLOT::worthSplitting() const {
+  const int64_t w = (int64_t)bounds.x2 - bounds.x1 + 1, h = (int64_t)bounds.y2 - bounds.y1 + 1;
+  if (w < 2 * MinSplitSide || h < 2 * MinSplitSide) return false;
+  VK_RECTANGLE quarter[4];
+  quarters(bounds, quarter);
+  uint32_t moving = 0, copies = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const VK_RECTANGLE& c = entries[i].cover;
+    if (relation(bounds, c) == 0) ++moving;
+    for (const VK_RECTANGLE& q : quarter) {
+      const unsigned rel = relation(q, c);
+      if (rel != VK_RECTANGLES_DISJOINT && rel != 15) ++copies;
+    }
+  }
+  return moving * 2 >= count && copies <= count * 2;
+}
+
+void VK_QTREE_SLOT::split() {
+  const uint32_t n = count;
+  VK_QTREE_ENTRY* old = entries;
+  entries = new VK_QTREE_ENTRY[capacity]();
+  count = 0;
+  VK_QTREE_SLOT built(bounds, 8, 1);  // the four children as construction makes them (smaller arrays)
+  for (int i = 0; i < 4; ++i) {
+    children[i] = built.children[i];
+    built.children[i] = nullptr;
+  }
+  // Every entry is filed again by the rule of an inner node: kept here when it holds one of the
+  // node's corners, and passed to the children in every case.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (relation(bounds, old[i].cover) != 0) add(old[i].cover, old[i].record);
+    for (VK_QTREE_SLOT* child : children) child->Insert(old[i].cover, old[i].record);
+  }
+  delete[] old;
+}
+
+void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
+  // The node is visited when p lies within the tolerance of it: an element near p may be filed
+  // only on the other side of a node border.
+  if (!containsGrown(bounds, p, t)) return;
+  selectIn(p, t, result);
+}
+
+void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
+  for (uint32_t i = 0; i < count; ++i)
+    if (containsGrown(entries[i].cover, p, t)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
+  if (!children[0]) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i)
+    if (containsGrown(q[i], p, t)) children[i]->selectIn(p, t, result);
+}
+
+void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
+  if (meets(bounds, r)) selectIn(r, result);
+}
+
+void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
+  for (uint32_t i = 0; i < count; ++i)
+    if (meets(entries[i].cover, r)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
+  if (!children[0]) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  for (int i = 0; i < 4; ++i)
+    if (meets(q[i], r)) children[i]->selectIn(r, result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection tree
+
+void* VK_ZSELECT_SLOT::operator new(size_t size) {
+  if (size == sizeof(VK_ZSELECT_SLOT) && selectPooled > 0) return selectPool[--selectPooled];
+  return ::operator new(size);
+}
+
+void VK_ZSELECT_SLOT::operator delete(void* p, size_t size) {
+  if (!p) return;
+  if (size == sizeof(VK_ZSELECT_SLOT) && selectPooled < PoolLimit) {
+    selectPool[selectPooled++] = p;
+    return;
+  }
+  ::operator delete(p);
+}
+
+unsigned VK_ZSELECT_SLOT::PooledBlocks() { return selectPooled; }
+
+namespace {
+
+int heightOf(const VK_ZSELECT_SLOT* n) { return n ? n->height : 0; }
+
+void fix(VK_ZSELECT_SLOT* n) { n->height = 1 + std::max(heightOf(n->smaller), heightOf(n->greater)); }
+
+VK_ZSELECT_SLOT* rotateToSmaller(VK_ZSELECT_SLOT* n) {  // the greater child rises
+  VK_ZSELECT_SLOT* g = n->greater;
+  n->greater = g->smaller;
+  g->smaller = n;
+  fix(n);
+  fix(g);
+  return g;
+}
+
+VK_ZSELECT_SLOT* rotateToGreater(VK_ZSELECT_SLOT* n) {  // the smaller child rises
+  VK_ZSELECT_SLOT* s = n->smaller;
+  n->smaller = s->greater;
+  s->greater = n;
+  fix(n);
+  fix(s);
+  return s;
+}
+
+VK_ZSELECT_SLOT* rebalance(VK_ZSELECT_SLOT* n) {
+  fix(n);
+  const int b = heightOf(n->smaller) - heightOf(n->greater);
+  if (b > 1) {
+    if (heightOf(n->smaller->smaller) < heightOf(n->smaller->greater)) n->smaller = rotateToSmaller(n->smaller);
+    return rotateToGreater(n);
+  }
+  if (b < -1) {
+    if (heightOf(n->greater->greater) < heightOf(n->greater->smaller)) n->greater = rotateToGreater(n->greater);
+    return rotateToSmaller(n);
+  }
+  return n;
+}
+
+// Same element: equal; otherwise the object index decides, then the element index.
+int compareWith(const VK_ZSELECT_SLOT* n, const VK_ZINDEX& key, const VK_GELEMENT* e) {
+  if (n->element == e) return 0;
+  if (key.object != n->key.object) return key.object < n->key.object ? -1 : 1;
+  if (key.element != n->key.element) return key.element < n->key.element ? -1 : 1;
+  return 0;
+}
+
+VK_ZSELECT_SLOT* insertInto(VK_ZSELECT_SLOT* n, const VK_ZINDEX& key, VK_GELEMENT* e, bool& added) {
+  if (!n) {
+    VK_ZSELECT_SLOT* s = new VK_ZSELECT_SLOT;
+    s->greater = s->smaller = nullptr;
+    s->key = key;
+    s->element = e;
+    s->height = 1;
+    added = true;
+    return s;
+  }
+  const int c = compareWith(n, key, e);
+  if (c == 0) return n;
+  if (c < 0)
+    n->smaller = insertInto(n->smaller, key, e, added);
+  else
+    n->greater = insertInto(n->greater, key, e, added);
+  return added ? rebalance(n) : n;
+}
+
+// In-order walks with an explicit stack: a balanced tree of any size fits in 96 levels.
+template <bool Increasing>
+void walk(const VK_ZSELECT_SLOT* root, void (*fn)(VK_GELEMENT*, void*), void* data) {
+  const VK_ZSELECT_SLOT* stack[96];
+  int top = 0;
+  const VK_ZSELECT_SLOT* n = root;
+  while (n || top > 0) {
+    while (n) {
+      stack[top++] = n;
+      n = Increasing ? n->smaller : n->greater;
+    }
+    n = stack[--top];
+    fn(n->element, data);
+    n = Increasing ? n->greater : n->smaller;
+  }
+}
+
+void paintOne(VK_GELEMENT* e, void* ps) { e->Paint(*static_cast<VK_PSPACE*>(ps)); }
+
+}  // namespace
+
+VK_ZSELECT_TREE::~VK_ZSELECT_TREE() { Clear(); }
+
+void VK_ZSELECT_TREE::Clear() {
+  // Unlinks by rotating smaller subtrees up, so that no stack is needed.
+  VK_ZSELECT_SLOT* n = root;
+  while (n) {
+    if (n->smaller) {
+      VK_ZSELECT_SLOT* s = n->smaller;
+      n->smaller = s->greater;
+      s->greater = n;
+      n = s;
+    } else {
+      VK_ZSELECT_SLOT* next = n->greater;
+      delete n;
+      n = next;
+    }
+  }
+  root = nullptr;
+  count = 0;
+}
+
+vk_boolean VK_ZSELECT_TREE::Insert(const VK_ZINDEX& key, VK_GELEMENT* e) {
+  bool added = false;
+  root = insertInto(root, key, e, added);
+  if (added) ++count;
+  return added ? 1 : 0;
+}
+
+void VK_ZSELECT_TREE::ApplyDec(void (*fn)(VK_GELEMENT*, void*), void* data) const {
+  if (fn) walk<true>(root, fn, data);
+}
+
+void VK_ZSELECT_TREE::ApplyInc(void (*fn)(VK_GELEMENT*, void*), void* data) const {
+  if (fn) walk<false>(root, fn, data);
+}
+
+void VK_ZSELECT_TREE::PaintContains(VK_PSPACE& ps) const { ApplyDec(paintOne, &ps); }
+
+int VK_ZSELECT_TREE::Height() const { return heightOf(root); }
+
+// ---------------------------------------------------------------------------------------------
+// The index
+
+VK_QTREE::VK_QTREE(const VK_RECTANGLE& bounds, unsigned long depth)
+    : root(new VK_QTREE_SLOT(normalized(bounds), 20, std::min(depth, MaxBuiltDepth))),
+      slots(new VK_ZOBJECT_SLOT*[SlotStep]()), records(), capacity(SlotStep), count(0), removedSinceRebuild(0) {}
+
+VK_QTREE::~VK_QTREE() {
+  delete root;
+  for (uint32_t k = 0; k < count; ++k) delete slots[k];
+  delete[] slots;
+  // The records go with the hash table.
+}
+
+VK_ZRECORD* VK_QTREE::find(const void* key) const {
+  if (!key) return nullptr;
+  const VK_ZRECORD probe(key);
+  return static_cast<VK_ZRECORD*>(records.Find(&probe));
+}
+
+VK_ZRECORD* VK_QTREE::addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t position) {
+  VK_ZRECORD* r = new VK_ZRECORD(key);
+  r->slot = slot;
+  r->position = position;
+  records.Insert(r);
+  keepRecordsSparse();
+  return r;
+}
+
+void VK_QTREE::dropRecord(VK_ZRECORD* r) {
+  records.RemoveReference(r);
+  delete r;
+  ++removedSinceRebuild;
+  keepRecordsSparse();
+}
+
+// The hash table probes in steps of 1 to 8 slots chosen by the start slot; past about half full
+// its clusters grow to thousands of slots (searches for absent keys, inserts) long before its
+// own limit of two thirds. Removed entries stay marked and lengthen searches the same way. So
+// the index rebuilds it (to a third full) once its records and marks fill 45 % of it.
+void VK_QTREE::keepRecordsSparse() {
+  if ((uint64_t)(records.Entries() + removedSinceRebuild) * 20 <= (uint64_t)records.Size() * 9) return;
+  records.Resize();
+  removedSinceRebuild = 0;
+}
+
+namespace {
+
+// Takes r out of a list that keeps each record's place in it.
+void dropFrom(std::vector<VK_ZRECORD*>& list, uint32_t VK_ZRECORD::*place, VK_ZRECORD* r) {
+  VK_ZRECORD* last = list.back();
+  list[r->*place] = last;
+  last->*place = r->*place;
+  list.pop_back();
+}
+
+}  // namespace
+
+// An element no node takes is kept aside; one filed in the tree whose cover reaches beyond the
+// area is listed as well, for queries outside the area, which the tree does not answer.
+void VK_QTREE::file(VK_ZRECORD* r, const VK_RECTANGLE& cover) {
+  r->filed = normalized(cover);
+  if (root->Insert(r->filed, r)) {
+    r->where = VK_ZRECORD::InTree;
+    if (relation(r->filed, root->GetBounds()) != 15) {
+      r->overhangAt = static_cast<uint32_t>(overhanging.size());
+      overhanging.push_back(r);
+    }
+    return;
+  }
+  r->where = VK_ZRECORD::Aside;
+  r->asideAt = static_cast<uint32_t>(unfiled.size());
+  unfiled.push_back(r);
+}
+
+void VK_QTREE::unfile(VK_ZRECORD* r) {
+  if (r->where == VK_ZRECORD::InTree) {
+    root->Remove(r->filed, r);
+    if (r->overhangAt != VK_ZRECORD::NotOverhanging) {
+      dropFrom(overhanging, &VK_ZRECORD::overhangAt, r);
+      r->overhangAt = VK_ZRECORD::NotOverhanging;
+    }
+  } else if (r->where == VK_ZRECORD::Aside) {
+    dropFrom(unfiled, &VK_ZRECORD::asideAt, r);
+  }
+  r->where = VK_ZRECORD::Nowhere;
+}
+
+void VK_QTREE::renumber(uint32_t from, uint32_t to) {
+  for (uint32_t k = from; k < to && k < count; ++k) slots[k]->index = k;
+}
+
+void VK_QTREE::renumberElements(VK_ZOBJECT_SLOT* slot, uint32_t from) {
+  for (uint32_t j = from; j < slot->count; ++j) slot->records[j]->position = j;
+}
+
+void VK_QTREE::insertSlot(uint32_t at, VK_ZOBJECT_SLOT* slot) {
+  if (count + 1 > capacity) {
+    const uint32_t c = grownCapacity(capacity, SlotStep);
+    slots = regrow(slots, count, c);
+    capacity = c;
+  }
+  std::memmove(slots + at + 1, slots + at, sizeof(*slots) * (count - at));
+  slots[at] = slot;
+  ++count;
+  renumber(at, count);
+}
+
+void VK_QTREE::removeSlot(uint32_t at) {
+  std::memmove(slots + at, slots + at + 1, sizeof(*slots) * (count - at - 1));
+  --count;
+  slots[count] = nullptr;
+  renumber(at, count);
+}
+
+void VK_QTREE::moveSlot(uint32_t from, uint32_t to) {
+  if (from == to) return;
+  VK_ZOBJECT_SLOT* s = slots[from];
+  if (from < to)
+    std::memmove(slots + from, slots + from + 1, sizeof(*slots) * (to - from));
+  else
+    std::memmove(slots + to + 1, slots + to, sizeof(*slots) * (from - to));
+  slots[to] = s;
+  renumber(std::min(from, to), std::max(from, to) + 1);
+}
+
+VK_GOBJECT* VK_QTREE::InsertAfter(const VK_GOBJECT* after, VK_GOBJECT* o, vk_boolean exact) {
+  if (!o || find(o)) return nullptr;
+  uint32_t at = count;
+  if (after) {
+    VK_ZRECORD* ra = find(after);
+    if (!ra || ra->position != VK_ZINDEX::ObjectKey) return nullptr;
+    if (!exact && !after->GetSubObjects().IsEmpty()) {
+      VK_ZRECORD* top = find(after->LastSubObject());
+      if (top && top->position == VK_ZINDEX::ObjectKey) ra = top;
+    }
+    at = ra->slot->index + 1;
+  }
+  VK_ZOBJECT_SLOT* slot = new VK_ZOBJECT_SLOT(o);
+  // An element indexed already (held by another object too) keeps its one place.
+  uint32_t kept = 0;
+  for (uint32_t j = 0; j < slot->count; ++j) {
+    VK_GELEMENT* e = slot->elements[j];
+    if (find(e)) continue;
+    slot->elements[kept++] = e;
+  }
+  slot->count = kept;
+  insertSlot(at, slot);
+  slot->record = addRecord(o, slot, VK_ZINDEX::ObjectKey);
+  for (uint32_t j = 0; j < slot->count; ++j) {
+    VK_ZRECORD* r = addRecord(slot->elements[j], slot, j);
+    slot->records[j] = r;
+    file(r, slot->elements[j]->GetCover());
+  }
+  VK_GOBJECT* last = o;
+  VK_SLIST_ITERATOR subs = o->GetSubListIterator();
+  while (VK_OBJECT* s = subs()) {
+    VK_GOBJECT* top = InsertAfter(last, static_cast<VK_GOBJECT*>(s), 1);
+    if (top) last = top;
+  }
+  return last;
+}
+
+VK_GOBJECT* VK_QTREE::Remove(VK_GOBJECT* o) {
+  VK_ZRECORD* r = find(o);
+  if (!r || r->position != VK_ZINDEX::ObjectKey) return nullptr;
+  VK_ZOBJECT_SLOT* slot = r->slot;
+  for (uint32_t j = 0; j < slot->count; ++j) {
+    unfile(slot->records[j]);
+    dropRecord(slot->records[j]);
+  }
+  removeSlot(slot->index);
+  dropRecord(r);
+  delete slot;
+  VK_SLIST_ITERATOR subs = o->GetSubListIterator();
+  while (VK_OBJECT* s = subs()) Remove(static_cast<VK_GOBJECT*>(s));
+  return o;
+}
+
+void VK_QTREE::InsertAfter(const VK_GOBJECT* owner, const VK_GELEMENT* after, VK_GELEMENT* e) {
+  VK_ZRECORD* ro = find(owner);
+  if (!ro || ro->position != VK_ZINDEX::ObjectKey) {
+    SystemMessage(VK_MSG_SERIOUS, "vk_zord", 639, 0, "zkey of owner of element is nil");
+    return;
+  }
+  if (!e || find(e)) return;
+  VK_ZOBJECT_SLOT* slot = ro->slot;
+  uint32_t at = slot->count;
+  if (after) {
+    VK_ZRECORD* ra = find(after);
+    if (ra && ra->slot == slot && ra->position != VK_ZINDEX::ObjectKey) at = ra->position + 1;
+  }
+  VK_ZRECORD* r = addRecord(e, slot, at);
+  slot->InsertAt(at, e, r);
+  renumberElements(slot, at);
+  file(r, e->GetCover());
+}
+
+VK_GELEMENT* VK_QTREE::Remove(VK_GELEMENT* e) {
+  VK_ZRECORD* r = find(e);
+  if (!r || r->position == VK_ZINDEX::ObjectKey) return nullptr;
+  VK_ZOBJECT_SLOT* slot = r->slot;
+  const uint32_t j = r->position;
+  slot->RemoveAt(j);
+  renumberElements(slot, j);
+  unfile(r);
+  dropRecord(r);
+  return e;
+}
+
+void VK_QTREE::ChangeOrder(const VK_GELEMENT* after, VK_GELEMENT* e) {
+  VK_ZRECORD* r = find(e);
+  if (!r || r->position == VK_ZINDEX::ObjectKey) return;
+  VK_ZOBJECT_SLOT* slot = r->slot;
+  const uint32_t j = r->position;
+  uint32_t to;  // place of e once it has been taken out
+  if (after) {
+    VK_ZRECORD* ra = find(after);
+    if (!ra || ra->slot != slot || ra->position == VK_ZINDEX::ObjectKey || ra == r) return;
+    const uint32_t a = ra->position;
+    if (a + 1 == j) return;
+    to = a < j ? a + 1 : a;
+  } else {
+    if (j + 1 == slot->count) return;
+    to = slot->count - 1;
+  }
+  slot->RemoveAt(j);
+  slot->InsertAt(to, e, r);
+  renumberElements(slot, std::min(j, to));
+}
+
+VK_GOBJECT* VK_QTREE::ChangeOrder(const VK_GOBJECT* target, VK_GOBJECT* o, vk_boolean exact) {
+  VK_ZRECORD* r = find(o);
+  if (!r || r->position != VK_ZINDEX::ObjectKey) return nullptr;
+  const uint32_t k = r->slot->index;
+  if (target != o) {
+    uint32_t to;  // place of o's slot once it has been taken out
+    if (target) {
+      VK_ZRECORD* rt = find(target);
+      if (!rt || rt->position != VK_ZINDEX::ObjectKey) return nullptr;
+      if (!exact && !target->GetSubObjects().IsEmpty()) {
+        VK_ZRECORD* top = find(target->LastSubObject());
+        if (top && top->position == VK_ZINDEX::ObjectKey && top != r) rt = top;
+      }
+      const uint32_t t = rt->slot->index;
+      to = t < k ? t + 1 : t;
+    } else {
+      to = count - 1;
+    }
+    moveSlot(k, to);
+  }
+  VK_GOBJECT* last = o;
+  VK_SLIST_ITERATOR subs = o->GetSubListIterator();
+  while (VK_OBJECT* s = subs()) {
+    VK_GOBJECT* top = ChangeOrder(last, static_cast<VK_GOBJECT*>(s), 1);
+    if (top) last = top;
+  }
+  return last;
+}
+
+void VK_QTREE::ChangeCover(const VK_GELEMENT* e) {
+  VK_ZRECORD* r = find(e);
+  if (!r || r->position == VK_ZINDEX::ObjectKey) return;
+  unfile(r);
+  file(r, e->GetCover());
+}
+
+void VK_QTREE::ChangeCover(const VK_GOBJECT* o) {
+  VK_ZRECORD* r = find(o);
+  if (r && r->position == VK_ZINDEX::ObjectKey) {
+    VK_ZOBJECT_SLOT* slot = r->slot;
+    for (uint32_t j = 0; j < slot->count; ++j) {
+      unfile(slot->records[j]);
+      file(slot->records[j], slot->elements[j]->GetCover());
+    }
+  }
+  if (!o) return;
+  VK_SLIST_ITERATOR subs = o->GetSubListIterator();
+  while (VK_OBJECT* s = subs()) ChangeCover(static_cast<const VK_GOBJECT*>(s));
+}
+
+void VK_QTREE::selectListed(const std::vector<VK_ZRECORD*>& list, const VK_POINT* p, const VK_RECTANGLE* r,
+                            VK_ZSELECT_TREE& result) const {
+  const VK_POINT& t = VK_EDGE::GetVertexHitCover();
+  for (VK_ZRECORD* x : list)
+    if (p ? containsGrown(x->filed, *p, t) : meets(x->filed, *r)) result.Insert(x->Key(), x->Element());
+}
+
+void VK_QTREE::Select(const VK_POINT& p, VK_ZSELECT_TREE& result) const {
+  root->Select(p, VK_EDGE::GetVertexHitCover(), result);
+  if (!unfiled.empty()) selectListed(unfiled, &p, nullptr, result);
+  if (!overhanging.empty() && !root->GetBounds().Contains(p)) selectListed(overhanging, &p, nullptr, result);
+}
+
+void VK_QTREE::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
+  const VK_RECTANGLE n = normalized(r);
+  root->Select(n, result);
+  if (!unfiled.empty()) selectListed(unfiled, nullptr, &n, result);
+  if (!overhanging.empty() && relation(n, root->GetBounds()) != 15)
+    selectListed(overhanging, nullptr, &n, result);
+}
+
+vk_boolean VK_QTREE::GetOrder(const VK_GELEMENT* e, VK_ZINDEX& key) const {
+  VK_ZRECORD* r = find(e);
+  if (!r || r->position == VK_ZINDEX::ObjectKey) return 0;
+  key = r->Key();
+  return 1;
+}
+
+VK_GELEMENT* VK_QTREE::GetElement(const VK_ZINDEX& key) const {
+  if (key.object >= count) return nullptr;
+  const VK_ZOBJECT_SLOT* slot = slots[key.object];
+  return key.element < slot->count ? slot->elements[key.element] : nullptr;
+}
+
+VK_GOBJECT* VK_QTREE::GetObject(uint32_t k) const { return k < count ? slots[k]->object : nullptr; }
+
+void VK_QTREE::DebugPaint(VK_PSPACE& ps) const {
+  ps.SetColor(0xFF00FF);
+  ps.Box(root->GetBounds(), DRO_OUTLINE);
+  if (root->Entries()) {
+    ps.SetColor(0x00FFFF);
+    ps.Box(root->GetBounds(), DRO_OUTLINE);
+  }
+}
