@@ -1,6 +1,7 @@
 #include "VK_STOR.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -215,6 +216,11 @@ unsigned long VK_STORAGE::Remaining() const {
   if (!file) return 0;
   long here = ftell(file);
   if (here < 0) return 0;
+  // Loaders ask this for every object they read: the file's size from the system costs no
+  // seek (a seek would throw the read buffer away). Bytes written but still buffered are not
+  // in that size; when it is not past the position, measure by seeking to the end.
+  struct stat st;
+  if (fstat(fileno(file), &st) == 0 && st.st_size > here) return static_cast<unsigned long>(st.st_size - here);
   if (fseek(file, 0, SEEK_END) != 0) return 0;
   long end = ftell(file);
   fseek(file, here, SEEK_SET);
