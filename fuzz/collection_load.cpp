@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,10 +18,12 @@
 
 namespace {
 
-vk_boolean opensNoFiles(unsigned long id) { return id != 4116 && id != 4117 && id != 4868 ? 1 : 0; }
+// Storages, storage managers and modules open files or load libraries; the window layer's
+// classes (0x1400 and up) have a fuzz target of their own.
+vk_boolean opensNoFiles(unsigned long id) {
+  return id != 4116 && id != 4117 && id != 4868 && id < 0x1400 ? 1 : 0;
+}
 
-// Events and frozen calls keep the root's equality (identity): their duplicates are not equal.
-bool equalByIdentity(unsigned long id) { return id == 4864 || id == 4865; }
 
 void removeOutFile();
 
@@ -48,6 +52,15 @@ void roundTrip(const VK_OBJECT* o) {
   delete back;
 }
 
+std::string storedBytes(const VK_OBJECT* o) {
+  {
+    VK_STORAGE out(outFile().c_str());
+    if (!out.Erase() || !o->StoreTo(&out)) __builtin_trap();
+  }
+  std::ifstream in(outFile(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       o->PrintTo(os);
       o->Hash();
       if (VK_OBJECT* d = o->Duplicate()) {
-        if (d->IsEqual(o) != 1 && !equalByIdentity(id)) __builtin_trap();
+        // Equality is identity for events and frozen calls, also when they sit inside a
+        // collection, so a duplicate is checked by what it stores.
         if (d->BinaryStoreSize() != o->BinaryStoreSize()) __builtin_trap();
+        if (storedBytes(d) != storedBytes(o)) __builtin_trap();
         delete d;
       }
       roundTrip(o);
