@@ -1,0 +1,390 @@
+#include "vk_geint.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "VK_APP.h"
+#include "VK_FACT.h"
+#include "VK_FRAME.h"
+#include "VK_GEDIT.h"
+#include "VK_VCOORD.h"
+#include "vk_vview.h"
+#include "vk_zord.h"
+
+namespace {
+
+const unsigned long ids[] = {VK_GEDITOR_INTERFACE::Id, VK_VWINDOW::Id, VK_WINDOW::Id, 4864, 4096, 0};
+
+VK_OBJECT* createEditorWindow() { return new VK_GEDITOR_INTERFACE; }
+[[maybe_unused]] const vk_boolean registered =
+    AddCreatorToFactory(VK_GEDITOR_INTERFACE::Id, "VK_GEDITOR_INTERFACE::", createEditorWindow);
+
+const char* const kIdleDescription = "Press right mouse button to display object editor property";
+const unsigned short kIdlePointer = 114;
+// Colour of the window area outside the paper.
+const LONG kOutsidePaper = 0x008080;
+// Child windows the editors hide while they drag (palettes, browser, tool windows).
+const unsigned long kAllControls[] = {301, 303, 309, 311, 313, 315};
+
+double fixedValue(LONG v) { return v / 65536.0; }
+
+LONG roundClamped(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<LONG>(std::lround(v));
+}
+
+// What the presentation space's world-to-device conversion does with the view matrix as its
+// default view (rounded to the nearest pixel).
+VK_POINT worldToDevice(const VK_TRANSFORM_MATRIX& m, const VK_POINT& p) {
+  const double a = fixedValue(m.fxM11), b = fixedValue(m.fxM12), c = fixedValue(m.fxM21), d = fixedValue(m.fxM22);
+  return VK_POINT(roundClamped(p.x * a + p.y * c + m.lM31), roundClamped(p.x * b + p.y * d + m.lM32));
+}
+
+VK_POINT deviceToWorld(const VK_TRANSFORM_MATRIX& m, const VK_POINT& p) {
+  const double a = fixedValue(m.fxM11), b = fixedValue(m.fxM12), c = fixedValue(m.fxM21), d = fixedValue(m.fxM22);
+  const double det = a * d - b * c;
+  if (std::fabs(det) < 1e-12) return p;
+  const double x = double(p.x) - m.lM31, y = double(p.y) - m.lM32;
+  return VK_POINT(roundClamped((x * d - y * c) / det), roundClamped((y * a - x * b) / det));
+}
+
+struct HiddenControl {
+  HWND hwnd;
+  bool wasShowing;
+};
+HiddenControl hiddenControls[sizeof kAllControls / sizeof kAllControls[0]];
+
+}  // namespace
+
+VK_DESCRIPTION_SINK::~VK_DESCRIPTION_SINK() {}
+
+const VK_RECTANGLE VK_GEDITOR_INTERFACE::PaperRectangle(0, 0, 2599, 2199);
+
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE() : VK_VWINDOW() { init(); }
+
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(HWND hwnd) : VK_VWINDOW(hwnd) {
+  init();
+  if (!hwnd) return;
+  WinSubclassWindow(hwnd, VK_Gobject_Editor_Proc);
+  if (BindPresentationSpace(space)) {
+    space.SetRGBMode();
+    applyView();
+  }
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  SetFlag(StandAlone);
+}
+
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_VCOORD& position) : VK_VWINDOW(position, "") { init(); }
+
+VK_GEDITOR_INTERFACE::~VK_GEDITOR_INTERFACE() {
+  delete zorder;
+  delete lastHit;
+  space.Destroy();
+}
+
+void VK_GEDITOR_INTERFACE::init() {
+  rootEditor = nullptr;
+  lastHit = new HIT_RESULT;
+  shift = VK_POINT(0, 0);
+  scaleFactor = 1.0;
+  scrollFraction = 0.1;
+  zoomStep = 0.1;
+  workplaceColor = 0x202020;
+  descriptionSink = nullptr;
+  visView = nullptr;
+  visFrame = nullptr;
+  previousKeys = currentKeys = 0;
+  navigationMode = 0;
+  controlsHidden = false;
+  lastEditResult = 0;
+  SetFlag(16);
+  RegisterClass();
+  SetDescription(VK_STRING(kIdleDescription));
+  SetMousePointer(kIdlePointer);
+  zorder = new VK_QTREE(PaperRectangle, 4);
+}
+
+const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
+unsigned long VK_GEDITOR_INTERFACE::ClassId() const { return Id; }
+const unsigned long* VK_GEDITOR_INTERFACE::IdArray() const { return ids; }
+
+void VK_GEDITOR_INTERFACE::RegisterClass() {
+  static bool registeredClass = false;
+  if (registeredClass) return;
+  if (WinRegisterClass(VK_APPLICATION::AnchorBlock(), "VK_GEDITOR_INTERFACE::", VK_Gobject_Editor_Proc, 0, 0))
+    registeredClass = true;
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::SystemCreate() {
+  if (!VK_VWINDOW::SystemCreate()) return 0;
+  if (BindPresentationSpace(space)) {
+    space.SetRGBMode();
+    applyView();
+  }
+  WinSetFocus(HWND_DESKTOP, GetHandle());
+  return 1;
+}
+
+void VK_GEDITOR_INTERFACE::applyView() {
+  if (space.IsValid()) GpiSetDefaultViewMatrix(space, 9, view.Matrix(), TRANSFORM_REPLACE);
+}
+
+void VK_GEDITOR_INTERFACE::SetRootEditor(VK_GRAPHICAL_EDITOR* editor) {
+  rootEditor = editor;
+  if (editor) {
+    editor->SetInterface(this);
+    editor->SetSpace(space);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+vk_boolean VK_GEDITOR_INTERFACE::MouseMove(const VK_POINT& point, unsigned short hitTest, unsigned short keyFlags) {
+  currentKeys = keyFlags;
+  MouseEditHandle(WM_MOUSEMOVE, point);
+  return VK_VWINDOW::MouseMove(point, hitTest, keyFlags);
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::MouseButtonClick(unsigned short button, const VK_POINT& point,
+                                                  unsigned short hitTest, unsigned short keyFlags) {
+  currentKeys = keyFlags;
+  const unsigned long message = button == 1 ? WM_BUTTON1CLICK : button == 2 ? WM_BUTTON2CLICK : WM_BUTTON3CLICK;
+  MouseEditHandle(message, point);
+  return VK_VWINDOW::MouseButtonClick(button, point, hitTest, keyFlags);
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
+                                               unsigned short character, unsigned short virtualKey) {
+  currentKeys = keyFlags;
+  if (character == '-') ScaleScreen(1.0 - zoomStep);
+  if (character == '+') ScaleScreen(1.0 + zoomStep);
+  if ((keyFlags & KC_VIRTUALKEY) && !(keyFlags & KC_KEYUP)) {
+    const VK_RECTANGLE r = GetRectangle();
+    const int32_t w = static_cast<int32_t>(r.Width() * scrollFraction);
+    const int32_t h = static_cast<int32_t>(r.Height() * scrollFraction);
+    switch (virtualKey) {
+      case VK_RIGHT: TransposeScreen(VK_POINT(-w, 0)); break;
+      case VK_LEFT: TransposeScreen(VK_POINT(w, 0)); break;
+      case VK_UP: TransposeScreen(VK_POINT(0, -h)); break;
+      case VK_DOWN: TransposeScreen(VK_POINT(0, h)); break;
+      default: break;
+    }
+  }
+  return VK_VWINDOW::KeyboardEvent(keyFlags, repeat, scanCode, character, virtualKey);
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK_POINT& point) {
+  if (navigationMode != 0) return 1;
+  if (!rootEditor) return 0;
+  VK_POINT paper = deviceToWorld(view, point);
+  EstablishHitTolerance();
+  HIT_RESULT hit;
+  rootEditor->DecodeHit(paper, hit);
+  *lastHit = hit;
+  lastEditResult = rootEditor->MakeYourBusiness(message, paper);
+  CalcShiftState();
+  const char* text = nullptr;
+  unsigned short pointerId = kIdlePointer;
+  if (rootEditor->LoadDecoration(paper, text, pointerId)) {
+    SetDescription(VK_STRING(text ? text : ""));
+    SetMousePointer(pointerId);
+    if (IsFlag(StandAlone) && descriptionSink && text) descriptionSink->ShowText(text);
+  } else {
+    SetDescription(VK_STRING(kIdleDescription));
+    SetMousePointer(kIdlePointer);
+  }
+  return lastEditResult != 0 ? 1 : 0;
+}
+
+void VK_GEDITOR_INTERFACE::CalcShiftState() {
+  const unsigned long mask = AltKey | CtrlKey | ShiftKey;
+  previousKeys = (previousKeys & ~mask) | (currentKeys & mask);
+}
+
+unsigned long VK_GEDITOR_INTERFACE::GetShiftState() const {
+  const unsigned long keys[3] = {AltKey, CtrlKey, ShiftKey};
+  for (unsigned long i = 0; i < 3; ++i) {
+    const bool now = (currentKeys & keys[i]) != 0, before = (previousKeys & keys[i]) != 0;
+    if (now && !before) return i;
+    if (now && before) return 3 + i;
+    if (!now && before) return 6 + i;
+  }
+  return 9;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coordinates
+
+void VK_GEDITOR_INTERFACE::TransformScreenPointToPaper(VK_POINT* points, unsigned long count) const {
+  if (!points || view.fxM11 == 0 || view.fxM22 == 0) return;
+  for (unsigned long i = 0; i < count; ++i) {
+    points[i].x = static_cast<int32_t>((int64_t(points[i].x) - view.lM31) * 65536 / view.fxM11);
+    points[i].y = static_cast<int32_t>((int64_t(points[i].y) - view.lM32) * 65536 / view.fxM22);
+  }
+}
+
+unsigned long VK_GEDITOR_INTERFACE::TransformScreenWidthToPaper(unsigned long w) const {
+  if (view.fxM11 == 0) return w;
+  return static_cast<uint32_t>(uint64_t(w) * 65536 / static_cast<uint32_t>(view.fxM11));
+}
+
+unsigned long VK_GEDITOR_INTERFACE::TransformScreenHeightToPaper(unsigned long h) const {
+  if (view.fxM22 == 0) return h;
+  return static_cast<uint32_t>(uint64_t(h) * 65536 / static_cast<uint32_t>(view.fxM22));
+}
+
+VK_POINT VK_GEDITOR_INTERFACE::PaperToWindow(const VK_POINT& p) const { return worldToDevice(view, p); }
+
+vk_boolean VK_GEDITOR_INTERFACE::DecodeRectangle(VK_RECTANGLE& r) const {
+  const VK_POINT t = VK_EDGE::GetVertexHitCover();
+  VK_POINT a(r.x1 - t.x, r.y1 - t.y), b(r.x2 + t.x, r.y2 + t.y);
+  a = worldToDevice(view, a);
+  b = worldToDevice(view, b);
+  r = VK_RECTANGLE(a.x, a.y, b.x + 1, b.y + 1);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// View
+
+void VK_GEDITOR_INTERFACE::TransposeScreen(const VK_POINT& d) {
+  shift += d;
+  VK_TRANSFORM_MATRIX s;
+  s.Transpose(d);
+  view = view * s;
+  applyView();
+  Invalidate();
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::ScaleScreen(double f) {
+  const double next = scaleFactor * f;
+  if (!(next <= 10.0)) return 0;
+  scaleFactor = next;
+  const VK_RECTANGLE r = GetRectangle();
+  const VK_POINT c(r.Width() / 2, r.Height() / 2);
+  VK_TRANSFORM_MATRIX toOrigin, scale, back;
+  toOrigin.Transpose(VK_POINT(-c.x, -c.y));
+  scale.HorizontalScaling(f);
+  scale.VerticalScaling(f);
+  back.Transpose(c);
+  view = view * toOrigin * scale * back;
+  applyView();
+  EstablishHitTolerance();
+  Invalidate();
+  return 1;
+}
+
+void VK_GEDITOR_INTERFACE::EstablishHitTolerance() const {
+  const long t = static_cast<long>(TransformScreenWidthToPaper(4));
+  VK_EDGE::SetVertexHitCover(VK_POINT(t, t));
+  VK_EDGE::SetLineHitDelta(t * t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
+  const VK_RECTANGLE wr = GetRectangle();
+  VK_POINT vp[2] = {VK_POINT(wr.x1, wr.y1), VK_POINT(wr.x2, wr.y2)};
+  VK_POINT up[2] = {update.LowerLeft(), update.UpperRight()};
+  for (VK_POINT& p : vp) p = deviceToWorld(view, p);
+  for (VK_POINT& p : up) p = deviceToWorld(view, p);
+  VK_RECTANGLE v(vp[0], vp[1]), u(up[0], up[1]);
+  v.Normalize();
+  u.Normalize();
+
+  // The feedback goes first, so that painting over it leaves no half of it behind.
+  RECTL limits = v.ToRECTL();
+  GpiSetViewingLimits(ps, &limits);
+  if (rootEditor) {
+    ps.XORDrawingOn();
+    rootEditor->HideXOR(ps, nullptr);
+  }
+  limits = u.ToRECTL();
+  GpiSetViewingLimits(ps, &limits);
+  ps.XORDrawingOff();
+  ps.SetColor(static_cast<LONG>(workplaceColor));
+  GpiSetPattern(ps, PATSYM_DEFAULT);
+  ps.Box(u, DRO_OUTLINEFILL);
+
+  const VK_RECTANGLE& paper = PaperRectangle;
+  ps.SetColor(kOutsidePaper);
+  if (v.x1 < paper.x1) ps.Box(VK_RECTANGLE(v.x1, v.y1, paper.x1 - 1, v.y2), DRO_OUTLINEFILL);
+  if (v.y1 < paper.y1) ps.Box(VK_RECTANGLE(v.x1, v.y1, v.x2, paper.y1 - 1), DRO_OUTLINEFILL);
+  if (v.x2 > paper.x2) ps.Box(VK_RECTANGLE(paper.x2 + 1, v.y1, v.x2, v.y2), DRO_OUTLINEFILL);
+  if (v.y2 > paper.y2) ps.Box(VK_RECTANGLE(v.x1, paper.y2 + 1, v.x2, v.y2), DRO_OUTLINEFILL);
+
+  VK_ZSELECT_TREE selected;
+  zorder->Select(u, selected);
+  selected.PaintContains(ps);
+
+  limits = v.ToRECTL();
+  GpiSetViewingLimits(ps, &limits);
+  if (rootEditor) {
+    POINTL pl{0, 0};
+    VK_POINT at(0, 0);
+    if (GetHandle() && WinQueryPointerPos(HWND_DESKTOP, &pl)) {
+      WinMapWindowPoints(HWND_DESKTOP, GetHandle(), &pl, 1);
+      at = deviceToWorld(view, VK_POINT(pl));
+    }
+    ps.XORDrawingOn();
+    rootEditor->ShowXOR(ps, &at);
+    ps.XORDrawingOff();
+  }
+  GpiSetPattern(ps, PATSYM_DEFAULT);
+  ps.XORDrawingOn();
+  RefreshMouse();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer, controls, views
+
+void VK_GEDITOR_INTERFACE::RefreshMouse() {
+  if (!GetHandle()) return;
+  POINTL pl;
+  if (WinQueryPointerPos(HWND_DESKTOP, &pl)) WinSetPointerPos(HWND_DESKTOP, pl.x, pl.y);
+}
+
+void VK_GEDITOR_INTERFACE::HideAllControl() {
+  if (controlsHidden) return;
+  controlsHidden = true;
+  for (size_t i = 0; i < sizeof kAllControls / sizeof kAllControls[0]; ++i) {
+    VK_WINDOW* child = GetChild(kAllControls[i]);
+    HWND h = child ? child->GetHandle() : NULLHANDLE;
+    hiddenControls[i].hwnd = h;
+    hiddenControls[i].wasShowing = h && WinIsWindowVisible(h);
+    if (hiddenControls[i].wasShowing) WinShowWindow(h, FALSE);
+  }
+}
+
+void VK_GEDITOR_INTERFACE::ShowAllControl() {
+  if (!controlsHidden) return;
+  controlsHidden = false;
+  for (HiddenControl& c : hiddenControls) {
+    if (c.wasShowing && c.hwnd) WinShowWindow(c.hwnd, TRUE);
+    c = HiddenControl{NULLHANDLE, false};
+  }
+}
+
+VK_VISUAL_VIEW* VK_GEDITOR_INTERFACE::GetVisView() {
+  if (visView) return visView;
+  visView = new VK_VISUAL_VIEW;
+  visFrame = new VK_FRAME(VK_VCOORD(VK_RECTANGLE(300, 20, 399, 119)), "Activ Visualizaer", visView,
+                          VK_FRAME::DefaultFlags | FCF_TOOLWINDOW);
+  visFrame->RemoveStyle(WS_VISIBLE);
+  AddChild(VisualViewId, visFrame);
+  return visView;
+}
+
+void VK_GEDITOR_INTERFACE::SetWorkplaceColor(uint32_t rgb) {
+  workplaceColor = rgb;
+  Invalidate();
+}
+
+MRESULT VK_Gobject_Editor_Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return VK_WINDOW::DispatchMessage(hwnd, msg, mp1, mp2, WinDefWindowProc);
+}
