@@ -202,19 +202,15 @@ VK_MAGIC_MENU::~VK_MAGIC_MENU() {
   if (!toolFrame) return;
   // A copy shares the tool window; only the menu it stands for takes it down.
   if (!toolClient || &toolClient->GetMenu() != this) return;
-  VK_WINDOW* owner = GetParentWindow();
-  if (owner && owner->IsKindOf(VK_VWINDOW::Id)) {
-    auto* holder = static_cast<VK_VWINDOW*>(owner);
-    for (unsigned long id : {GetId() + 1}) {
-      if (holder->GetChild(id) == toolFrame) {
-        delete holder->RemoveChild(id);
-        return;
-      }
-    }
-    // The owner let it go already (it destroys its children before itself).
+  VK_WINDOW* owner = toolFrame->GetParentWindow();
+  if (!owner) {
+    delete toolFrame;  // made on the desktop, without an owner to hold it
     return;
   }
-  delete toolFrame;
+  // Held by the menu's owner under the menu's id + 1. When the owner is going, it has let go
+  // of its children already and destroys the frame itself.
+  auto* holder = static_cast<VK_VWINDOW*>(owner);
+  if (holder->GetChild(GetId() + 1) == toolFrame) delete holder->RemoveChild(GetId() + 1);
 }
 
 const char* VK_MAGIC_MENU::ClassName() const { return "VK_MAGIC_MENU::"; }
