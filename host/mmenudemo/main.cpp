@@ -166,7 +166,8 @@ class Main : public VK_FRAME_CLIENT {
     return 1;
   }
 
-  vk_boolean Chosen(VK_OBJECT* data, VK_EVENT* e, unsigned short, VK_FROZEN_CALL*) {
+  vk_boolean Chosen(VK_OBJECT*, VK_EVENT* e, unsigned short, VK_FROZEN_CALL*) {
+    VK_OBJECT* data = e->data;
     std::string what = data && data->IsKindOf(VK_MENU_ITEM::Id) ? static_cast<VK_MENU_ITEM*>(data)->Data() : "";
     echo("event " + std::to_string(e->id) + " " + what);
     // As the editors do: the item chosen is the one marked.

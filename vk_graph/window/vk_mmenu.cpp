@@ -276,7 +276,11 @@ vk_boolean VK_MAGIC_MENU::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     const VK_RECTANGLE r = GetRectangle();
     const long w = static_cast<long>(tile.Width());
     if (w > 0) {
-      const int32_t y = r.y2 + 1 - stripHeight + (stripHeight - static_cast<int32_t>(tile.Height())) / 2;
+      // The strip is the room above the first item (the menu's frame lies around both).
+      int32_t bottom = r.y2 + 1 - stripHeight;
+      VK_RECTANGLE first;
+      if (Entries() && GetItemRect(At(0)->GetId(), first)) bottom = first.y2 + 1;
+      const int32_t y = bottom + (stripHeight - static_cast<int32_t>(tile.Height())) / 2;
       for (long x = (r.Width() % w) / 2; x + w <= r.Width(); x += kStripTile) ps.DrawBitmap(tile, VK_POINT(x, y));
     }
   }
