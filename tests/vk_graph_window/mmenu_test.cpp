@@ -238,7 +238,7 @@ TEST_F(MagicMenu, ItemsDrawPictureCheckMarkTextArrowAndHighlight) {
                    VK_MAGIC_ITEM::OwnerDrawn);
   m->Append(new VK_MAGIC_ITEM(VK_STRING("Mark vertex"), 120, new VK_BITMAP(343), new VK_BITMAP(344)),
             VK_MAGIC_ITEM::OwnerDrawn);
-  m->Append(new VK_MAGIC_ITEM("Plain", 121), VK_MAGIC_ITEM::OwnerDrawn);
+  m->Append(new VK_MAGIC_ITEM("Plain", 121));  // owner-drawn without asking
   ASSERT_TRUE(m->MarkItem(120));
   popUp(m);
   VK_RECTANGLE edge, mark, plain;
