@@ -170,12 +170,12 @@ TEST_F(Bars, TrackDoesNotPageAndTheThumbDrags) {
   script("press 1 " + at(*v, 7, 145) + "\nmove " + at(*v, 7, 16) + "\nrelease 1\n");
   run();
   EXPECT_EQ(v->GetPosition(), 90u);
-  // A double click on the top arrow: its first press steps with an event, the double click
-  // steps once more without one.
+  // A double click on the top arrow: its first press steps, and so does the double click;
+  // the receiver hears of both, so that what it shows follows the thumb.
   sink_.got.clear();
   script("dblclick 1 " + at(*v, 7, 195) + "\n");
   run();
-  EXPECT_EQ(positions(), (std::vector<unsigned long>{89}));
+  EXPECT_EQ(positions(), (std::vector<unsigned long>{89, 88}));
   EXPECT_EQ(v->GetPosition(), 88u);
 }
 

@@ -454,13 +454,19 @@ vk_boolean VK_OBJECT_VIEW::SystemCreate() {
   if (VK_SCROLLBAR* v = VerticalBar()) v->SetVisibleLength(static_cast<unsigned long>(std::max<long>(0, ((r.y2 - r.y1) - 3) / rh)));
   if (VK_SCROLLBAR* hb = HorizontalBar()) hb->SetVisibleLength(6);
   SetMousePointer(pointerElsewhere);
-  recalcBars();
-  originFromBars();
+  placeBars();
   return 1;
 }
 
 vk_boolean VK_OBJECT_VIEW::SizeChanged(const VK_POINT& oldSize, const VK_POINT& newSize) {
   vk_boolean ok = VK_TOOL_BOX_CLIENT::SizeChanged(oldSize, newSize);
+  placeBars();
+  return ok;
+}
+
+// The vertical bar along the right edge, the horizontal one along the bottom; their entries
+// and the origin follow.
+void VK_OBJECT_VIEW::placeBars() {
   const VK_RECTANGLE r = GetRectangle();
   const long W = r.x2 - r.x1 + 1;
   if (VK_SCROLLBAR* v = VerticalBar()) {
@@ -470,7 +476,6 @@ vk_boolean VK_OBJECT_VIEW::SizeChanged(const VK_POINT& oldSize, const VK_POINT& 
   if (VK_SCROLLBAR* hb = HorizontalBar()) hb->SetPlacement(VK_RECTANGLE(1, 1, std::max<long>(1, W - 16), 4));
   recalcBars();
   originFromBars();
-  return ok;
 }
 
 void VK_OBJECT_VIEW::recalcBars() {

@@ -199,6 +199,7 @@ class VK_GRAPH_API VK_OBJECT_VIEW : public VK_TOOL_BOX_CLIENT {
   long nameWidth(HPS hps, const VK_GOBJECT* o) const;
   void measure();
   void recalcBars();
+  void placeBars();
   void originFromBars();
   void repaint();
   void tellSelect(VK_GOBJECT* o);

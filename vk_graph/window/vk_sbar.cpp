@@ -452,11 +452,15 @@ vk_boolean VK_SCROLLBAR::MouseButtonDClick(unsigned short button, const VK_POINT
     if (p.y >= H - 14) arrow = -1;
     else if (p.y <= 15) arrow = 1;
     if (arrow) {
+      // The step is reported like every other one: a receiver that did not hear of it would
+      // show rows the thumb no longer stands for.
       const vk_boolean inc = arrow > 0;
+      const unsigned long old = machine->position;
       drawArrow(inc, 1);
       DosSleep(10);
       step(inc);
       drawArrow(inc, 0);
+      GenerateEvent(inc ? 10 : 9, old);
     }
   }
   return VK_WINDOW::MouseButtonDClick(button, p, hitTest, keyFlags);
