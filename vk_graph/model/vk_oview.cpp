@@ -616,7 +616,13 @@ vk_boolean VK_OBJECT_VIEW::AddObject(VK_OBJECT*, VK_EVENT* event, unsigned short
   }
   recalcBars();
   VK_POINT at;
-  if (GetHandle() && GetObjectPosition(o, at)) openNameField(VK_RECTANGLE(at.x, at.y - rh, at.x + 2 * rh - 1, at.y - 1), "");
+  if (GetHandle() && GetObjectPosition(o, at)) {
+    // Two rows' heights wide at least; as far as the vertical bar when there is room, so that
+    // a name can be read while it is typed.
+    const VK_RECTANGLE r = GetRectangle();
+    const long right = std::max(at.x + 2 * rh - 1, static_cast<long>(r.x2) - 20);
+    openNameField(VK_RECTANGLE(at.x, at.y - rh, right, at.y - 1), "");
+  }
   repaint();
   if (hook) hook->AddNewObject(o, s, command);
   paper->SetCurrent(o);
