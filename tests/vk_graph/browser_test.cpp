@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "vk_olib.h"
 #include "vk_sbar.h"
 #include "vk_zord.h"
+#include "xvfb_session.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ class Browser : public Desk {
  public:
   void SetUp() override {
     Desk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     owner_ = std::make_unique<VK_VWINDOW>(VK_VCOORD(0, 0, 640, 480), "owner");
     ASSERT_TRUE(owner_->SystemCreate());
     run();
@@ -496,6 +499,66 @@ TEST_F(Browser, ObjectsFromTheLibrary) {
   run();
   EXPECT_EQ(shape(), kTree);
   EXPECT_TRUE(hook_.told.empty());
+}
+
+// The same browser on the real display: SDL2 on an X virtual frame buffer. A drag moves the
+// same object, and what the server shows is what the desktop holds.
+class BrowserOnDisplay : public Browser {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!xvfb_.start(dir_.path(), &why)) GTEST_SKIP() << why;
+    saveEnv("DISPLAY");
+    saveEnv("WAYLAND_DISPLAY");
+    saveEnv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    display_ = PMDISPLAY_SDL;
+    Browser::SetUp();
+  }
+  void TearDown() override {
+    if (display_ == PMDISPLAY_SDL) Browser::TearDown();
+    for (auto& e : saved_) {
+      if (e.second.first)
+        setenv(e.first.c_str(), e.second.second.c_str(), 1);
+      else
+        unsetenv(e.first.c_str());
+    }
+  }
+  void saveEnv(const char* name) {
+    const char* v = getenv(name);
+    saved_.push_back({name, {v != nullptr, v ? v : ""}});
+  }
+  vktest::TempDir dir_;
+  vktest::XvfbSession xvfb_;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
+};
+
+TEST_F(BrowserOnDisplay, DragsAndShowsAsHeadless) {
+  ASSERT_EQ(pmQueryDisplay(), PMDISPLAY_SDL);
+  open(kTree);
+  drag("C", afterZone("A1"));
+  EXPECT_EQ(shape(), "A(A1,C,A2(A2a)),B");
+  EXPECT_EQ(names(view_->SelectionPath()), "A/C");
+  expectIndexInOrder();
+  view_->Invalidate();
+  run();
+  ASSERT_TRUE(pmWriteSnapshot("desk.png", nullptr));
+  const vktest::Picture desk = vktest::readPng("desk.png");
+  ASSERT_EQ(desk.width, 640);
+  vktest::WindowGeometry g;
+  ASSERT_TRUE(xvfb_.findWindow("desk", &g, 5000));
+  ASSERT_EQ(g.width, 640);
+  ASSERT_EQ(g.height, 480);
+  // The browser's frame (20, 20)-(279, 319), desktop y up; rows from the top in pictures.
+  const vktest::Area frame{20, 480 - 320, 260, 300};
+  const vktest::Picture expected = vktest::crop(desk, frame);
+  vktest::Area onScreen{g.x + frame.x, g.y + frame.y, frame.width, frame.height};
+  vktest::Picture seen;
+  const int differing = xvfb_.awaitRegion(onScreen, expected, 10000, vktest::Area(), &seen);
+  EXPECT_EQ(differing, 0);
+  if (differing != 0) vktest::keepPictures("browser", vktest::crop(seen, onScreen), expected);
 }
 
 }  // namespace

@@ -21,14 +21,19 @@ namespace desktest {
 class Desk : public ::testing::Test {
  protected:
   void SetUp() override {
-    PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, 640, 480, nullptr};
+    PMDISPLAYCONFIG cfg{display_, 640, 480, "desk"};
     ASSERT_TRUE(pmConfigureDisplay(&cfg));
     VkSetResourceModule(VK_GRES_LIBRARY);
     hab_ = WinInitialize(0);
+    if (!hab_ && display_ != PMDISPLAY_HEADLESS) GTEST_SKIP() << "the display does not start here";
     ASSERT_NE(hab_, 0u);
     ASSERT_NE(WinCreateMsgQueue(hab_, 0), 0u);
   }
-  void TearDown() override { WinTerminate(hab_); }
+  void TearDown() override {
+    if (hab_) WinTerminate(hab_);
+  }
+  // The backend the desktop runs on; a fixture for the real display changes it before SetUp.
+  PMDISPLAY display_ = PMDISPLAY_HEADLESS;
   // Runs what is pending and the queued script to its end.
   static void run() {
     ASSERT_GE(pmProcessPending(), 0);
