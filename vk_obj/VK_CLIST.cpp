@@ -4,6 +4,7 @@
 #include "VK_FACT.h"
 #include "VK_STOR.h"
 #include "private/vk_dchain.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
@@ -309,31 +310,15 @@ VK_OBJECT* VK_CLIST_ITERATOR::ToLast() {
 vk_boolean VK_CLIST_ITERATOR::AtFirst() const { return anchor && anchor == list->last ? 1 : 0; }
 vk_boolean VK_CLIST_ITERATOR::AtLast() const { return anchor && anchor->next == list->last ? 1 : 0; }
 
-VK_OBJECT* VK_CLIST_ITERATOR::search(const VK_OBJECT* obj, unsigned int n) {
-  VK_DLIST_NODE* start = anchor;
-  for (unsigned int k = 0; k < n; ++k) {
-    VK_OBJECT* x = anchor->next->element;
-    if (x && obj->IsEqual(x)) return x;
-    anchor = anchor->next;
-  }
-  anchor = start;  // a full round without a match leaves the cursor where it was
-  return nullptr;
-}
-
 VK_OBJECT* VK_CLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  return search(obj, list->count);
+  using namespace vk_listfind;
+  return find<Bound::oneRound>(*this, anchor, list->count, obj, From::first);
 }
 
 // One round: the elements after the cursor, and last the cursor element itself.
 VK_OBJECT* VK_CLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  VK_DLIST_NODE* start = anchor;
-  anchor = anchor->next;
-  VK_OBJECT* x = search(obj, list->count);
-  if (!x) anchor = start;
-  return x;
+  using namespace vk_listfind;
+  return find<Bound::oneRound>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_CLIST_ITERATOR::Remove() {

@@ -2,6 +2,7 @@
 
 #include "VK_FACT.h"
 #include "private/vk_dchain.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
@@ -179,22 +180,13 @@ vk_boolean VK_DLIST_ITERATOR::AtLast() const {
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  for (;;) {
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-    if (!Increment()) return nullptr;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::first);
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  for (;;) {
-    if (!Increment()) return nullptr;
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::Remove() {

@@ -4,6 +4,7 @@
 
 #include "VK_FACT.h"
 #include "VK_MISC.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
@@ -255,22 +256,13 @@ vk_boolean VK_SLIST_ITERATOR::AtLast() const {
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  for (;;) {
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-    if (!Increment()) return nullptr;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::first);
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  for (;;) {
-    if (!Increment()) return nullptr;
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::Remove() {
