@@ -1,15 +1,16 @@
 #include "VK_EVENT.h"
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_STOR.h"
 
 namespace {
 
-const unsigned long eventIds[] = {4865, 4096, 0};
+const unsigned long eventIds[] = {VK_EVENT_ID, VK_OBJECT_ID, 0};
 
 VK_OBJECT* createEvent() { return new VK_EVENT(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4865, "VK_EVENT::", createEvent);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_EVENT_ID, "VK_EVENT::", createEvent);
 
 }  // namespace
 
@@ -39,7 +40,7 @@ VK_EVENT& VK_EVENT::operator=(const VK_EVENT& other) {
 VK_EVENT::~VK_EVENT() { release(); }
 
 const char* VK_EVENT::ClassName() const { return "VK_EVENT::"; }
-unsigned long VK_EVENT::ClassId() const { return 4865; }
+unsigned long VK_EVENT::ClassId() const { return VK_EVENT_ID; }
 const unsigned long* VK_EVENT::IdArray() const { return eventIds; }
 VK_OBJECT* VK_EVENT::NewSpecies() const { return new VK_EVENT(); }
 VK_OBJECT* VK_EVENT::Duplicate() const { return new VK_EVENT(*this); }

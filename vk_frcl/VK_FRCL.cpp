@@ -5,11 +5,12 @@
 #include <new>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_STOR.h"
 
 namespace {
 
-const unsigned long frozenCallIds[] = {4864, 4096, 0};
+const unsigned long frozenCallIds[] = {VK_FROZEN_CALL_ID, VK_OBJECT_ID, 0};
 
 // Bytes of one stored entry of an own table.
 const unsigned long storedEntrySize = 22;
@@ -17,7 +18,7 @@ const unsigned long storedEntrySize = 22;
 VK_OBJECT* createFrozenCall() { return new VK_FROZEN_CALL(); }
 
 [[maybe_unused]] const vk_boolean registered =
-    AddCreatorToFactory(4864, "VK_FROZEN_CALL::", createFrozenCall);
+    AddCreatorToFactory(VK_FROZEN_CALL_ID, "VK_FROZEN_CALL::", createFrozenCall);
 
 // Created by the first registration, whichever library registers first; never destroyed.
 VK_HASH_TABLE* propertyRegistry = nullptr;
@@ -190,7 +191,7 @@ void VK_FROZEN_CALL::Init() {
 }
 
 const char* VK_FROZEN_CALL::ClassName() const { return "VK_FROZEN_CALL::"; }
-unsigned long VK_FROZEN_CALL::ClassId() const { return 4864; }
+unsigned long VK_FROZEN_CALL::ClassId() const { return VK_FROZEN_CALL_ID; }
 const unsigned long* VK_FROZEN_CALL::IdArray() const { return frozenCallIds; }
 VK_OBJECT* VK_FROZEN_CALL::NewSpecies() const { return new VK_FROZEN_CALL(); }
 VK_OBJECT* VK_FROZEN_CALL::Duplicate() const { return new VK_FROZEN_CALL(*this); }

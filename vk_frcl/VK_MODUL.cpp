@@ -4,6 +4,7 @@
 
 #include "VK_FACT.h"
 #include "VK_HASH.h"
+#include "VK_IDS.h"
 #include "VK_STOR.h"
 #include "pmmod.h"
 
@@ -31,11 +32,11 @@ class VK_MODULE_RECORD : public VK_STRING {
 
 namespace {
 
-const unsigned long moduleIds[] = {4096, 4868, 0};
+const unsigned long moduleIds[] = {VK_OBJECT_ID, VK_MODULE_ID, 0};
 
 VK_OBJECT* createModule() { return new VK_MODULE(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4868, "VK_MODULE::", createModule);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_MODULE_ID, "VK_MODULE::", createModule);
 
 // Each record once; its refCount counts the registry and every VK_MODULE that uses it.
 VK_HASH_TABLE* moduleRegistry = nullptr;
@@ -60,7 +61,7 @@ VK_MODULE& VK_MODULE::operator=(const VK_MODULE& other) {
 VK_MODULE::~VK_MODULE() { release(); }
 
 const char* VK_MODULE::ClassName() const { return "VK_MODULE::"; }
-unsigned long VK_MODULE::ClassId() const { return 4868; }
+unsigned long VK_MODULE::ClassId() const { return VK_MODULE_ID; }
 const unsigned long* VK_MODULE::IdArray() const { return moduleIds; }
 VK_OBJECT* VK_MODULE::NewSpecies() const { return new VK_MODULE(); }
 VK_OBJECT* VK_MODULE::Duplicate() const { return new VK_MODULE(*this); }
@@ -127,12 +128,12 @@ VK_MODULE::operator unsigned long() const { return record ? record->handle : 0; 
 unsigned VK_MODULE::Hash() const { return static_cast<unsigned>(record ? record->handle : 0); }
 
 vk_boolean VK_MODULE::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4868)) return 0;
+  if (!other || !other->IsKindOf(VK_MODULE_ID)) return 0;
   return static_cast<const VK_MODULE*>(other)->record == record ? 1 : 0;
 }
 
 sorted_status VK_MODULE::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4868)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_MODULE_ID)) return sorted_unrelated;
   const VK_MODULE_RECORD* o = static_cast<const VK_MODULE*>(other)->record;
   if (o == record) return sorted_equal;
   if (!record) return sorted_less;

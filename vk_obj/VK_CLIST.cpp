@@ -2,17 +2,19 @@
 
 #include "VK_DLIST.h"
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_STOR.h"
 #include "private/vk_dchain.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
-const unsigned long clistIds[] = {4096, 4097, 4105, 0};
-const unsigned long clistIteratorIds[] = {4096, 4098, 4108, 0};
+const unsigned long clistIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_CLIST_ID, 0};
+const unsigned long clistIteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, VK_CLIST_ITERATOR_ID, 0};
 
 VK_OBJECT* createClist() { return new VK_CLIST(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4105, "VK_CLIST::", createClist);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_CLIST_ID, "VK_CLIST::", createClist);
 
 // Visits every element from the first to the last, once. A null element is passed over, as
 // the other containers' walks never hand one out either. visit answers false to stop.
@@ -37,7 +39,7 @@ VK_CLIST::VK_CLIST(const VK_CLIST& other) : VK_COLLECTION(other), count(0), last
 VK_CLIST::~VK_CLIST() { vk_dchain::release(last, count, true); }
 
 const char* VK_CLIST::ClassName() const { return "VK_CLIST::"; }
-unsigned long VK_CLIST::ClassId() const { return 4105; }
+unsigned long VK_CLIST::ClassId() const { return VK_CLIST_ID; }
 const unsigned long* VK_CLIST::IdArray() const { return clistIds; }
 VK_OBJECT* VK_CLIST::NewSpecies() const { return new VK_CLIST(); }
 VK_OBJECT* VK_CLIST::Duplicate() const { return new VK_CLIST(*this); }
@@ -120,7 +122,7 @@ VK_OBJECT* VK_CLIST::FindBy(VK_TEST_FUNCTION pred, const void* data) const {
 VK_COLLECTION* VK_CLIST::Select(VK_SELECT_FUNCTION fn, void* data) const {
   VK_OBJECT* species = NewSpecies();
   if (!species) return nullptr;
-  if (!species->IsKindOf(4097)) {
+  if (!species->IsKindOf(VK_COLLECTION_ID)) {
     delete species;
     return nullptr;
   }
@@ -255,11 +257,11 @@ std::ostream& VK_CLIST::PrintTo(std::ostream& os) const {
 VK_CLIST_ITERATOR::VK_CLIST_ITERATOR(const VK_CLIST* l) : list(const_cast<VK_CLIST*>(l)), anchor(l->last) {}
 
 const char* VK_CLIST_ITERATOR::ClassName() const { return "VK_CLIST_ITERATOR::"; }
-unsigned long VK_CLIST_ITERATOR::ClassId() const { return 4108; }
+unsigned long VK_CLIST_ITERATOR::ClassId() const { return VK_CLIST_ITERATOR_ID; }
 const unsigned long* VK_CLIST_ITERATOR::IdArray() const { return clistIteratorIds; }
 
 vk_boolean VK_CLIST_ITERATOR::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4108)) return 0;
+  if (!other || !other->IsKindOf(VK_CLIST_ITERATOR_ID)) return 0;
   return static_cast<const VK_CLIST_ITERATOR*>(other)->list == list ? 1 : 0;
 }
 
@@ -309,31 +311,15 @@ VK_OBJECT* VK_CLIST_ITERATOR::ToLast() {
 vk_boolean VK_CLIST_ITERATOR::AtFirst() const { return anchor && anchor == list->last ? 1 : 0; }
 vk_boolean VK_CLIST_ITERATOR::AtLast() const { return anchor && anchor->next == list->last ? 1 : 0; }
 
-VK_OBJECT* VK_CLIST_ITERATOR::search(const VK_OBJECT* obj, unsigned int n) {
-  VK_DLIST_NODE* start = anchor;
-  for (unsigned int k = 0; k < n; ++k) {
-    VK_OBJECT* x = anchor->next->element;
-    if (x && obj->IsEqual(x)) return x;
-    anchor = anchor->next;
-  }
-  anchor = start;  // a full round without a match leaves the cursor where it was
-  return nullptr;
-}
-
 VK_OBJECT* VK_CLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  return search(obj, list->count);
+  using namespace vk_listfind;
+  return find<Bound::oneRound>(*this, anchor, list->count, obj, From::first);
 }
 
 // One round: the elements after the cursor, and last the cursor element itself.
 VK_OBJECT* VK_CLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  VK_DLIST_NODE* start = anchor;
-  anchor = anchor->next;
-  VK_OBJECT* x = search(obj, list->count);
-  if (!x) anchor = start;
-  return x;
+  using namespace vk_listfind;
+  return find<Bound::oneRound>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_CLIST_ITERATOR::Remove() {

@@ -93,8 +93,6 @@ class VK_OBJ_API VK_CLIST_ITERATOR : public VK_COLLECTION_ITERATOR {
  private:
   void adopt();
   VK_OBJECT* insertIntoEmpty(VK_OBJECT* obj);
-  // Looks at up to n elements, starting with the cursor element; the cursor stays on a match.
-  VK_OBJECT* search(const VK_OBJECT* obj, unsigned int n);
 
   VK_CLIST* list;
   VK_DLIST_NODE* anchor;

@@ -1,16 +1,18 @@
 #include "VK_DLIST.h"
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "private/vk_dchain.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
-const unsigned long dlistIds[] = {4096, 4097, 4104, 0};
-const unsigned long dlistIteratorIds[] = {4096, 4098, 4107, 0};
+const unsigned long dlistIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_DLIST_ID, 0};
+const unsigned long dlistIteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, VK_DLIST_ITERATOR_ID, 0};
 
 VK_OBJECT* createDlist() { return new VK_DLIST(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4104, "VK_DLIST::", createDlist);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_DLIST_ID, "VK_DLIST::", createDlist);
 
 }  // namespace
 
@@ -29,7 +31,7 @@ VK_DLIST::VK_DLIST(const VK_DLIST& other) : VK_COLLECTION(other), count(0), last
 VK_DLIST::~VK_DLIST() { vk_dchain::release(last, count, true); }
 
 const char* VK_DLIST::ClassName() const { return "VK_DLIST::"; }
-unsigned long VK_DLIST::ClassId() const { return 4104; }
+unsigned long VK_DLIST::ClassId() const { return VK_DLIST_ID; }
 const unsigned long* VK_DLIST::IdArray() const { return dlistIds; }
 VK_OBJECT* VK_DLIST::NewSpecies() const { return new VK_DLIST(); }
 VK_OBJECT* VK_DLIST::Duplicate() const { return new VK_DLIST(*this); }
@@ -106,11 +108,11 @@ VK_DLIST_ITERATOR::VK_DLIST_ITERATOR(const VK_DLIST* l)
     : list(const_cast<VK_DLIST*>(l)), anchor(l->last), atStart(l->last ? 1 : 0) {}
 
 const char* VK_DLIST_ITERATOR::ClassName() const { return "VK_DLIST_ITERATOR::"; }
-unsigned long VK_DLIST_ITERATOR::ClassId() const { return 4107; }
+unsigned long VK_DLIST_ITERATOR::ClassId() const { return VK_DLIST_ITERATOR_ID; }
 const unsigned long* VK_DLIST_ITERATOR::IdArray() const { return dlistIteratorIds; }
 
 vk_boolean VK_DLIST_ITERATOR::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4107)) return 0;
+  if (!other || !other->IsKindOf(VK_DLIST_ITERATOR_ID)) return 0;
   return static_cast<const VK_DLIST_ITERATOR*>(other)->list == list ? 1 : 0;
 }
 
@@ -179,22 +181,13 @@ vk_boolean VK_DLIST_ITERATOR::AtLast() const {
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  for (;;) {
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-    if (!Increment()) return nullptr;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::first);
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  for (;;) {
-    if (!Increment()) return nullptr;
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_DLIST_ITERATOR::Remove() {

@@ -1,4 +1,5 @@
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +7,7 @@
 
 namespace {
 
-const unsigned long factoryIds[] = {4096, 4097, 4100, 4115, 0};
+const unsigned long factoryIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_HASH_TABLE_ID, VK_FACTORY_ID, 0};
 
 // Created by the first registration, whichever library's initialiser runs first; never replaced.
 VK_FACTORY* globalFactory = nullptr;
@@ -78,7 +79,7 @@ VK_FACTORY::VK_FACTORY() : VK_HASH_TABLE() {}
 VK_FACTORY::VK_FACTORY(const VK_FACTORY& other) : VK_HASH_TABLE(other) {}
 
 const char* VK_FACTORY::ClassName() const { return "VK_FACTORY::"; }
-unsigned long VK_FACTORY::ClassId() const { return 4115; }
+unsigned long VK_FACTORY::ClassId() const { return VK_FACTORY_ID; }
 const unsigned long* VK_FACTORY::IdArray() const { return factoryIds; }
 VK_OBJECT* VK_FACTORY::NewSpecies() const { return new VK_FACTORY(); }
 VK_OBJECT* VK_FACTORY::Duplicate() const { return new VK_FACTORY(*this); }

@@ -3,15 +3,16 @@
 #include <new>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 
 namespace {
 
-const unsigned long tableIds[] = {4096, 4097, 4100, 0};
-const unsigned long tableIteratorIds[] = {4096, 4098, 4099, 0};
+const unsigned long tableIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_HASH_TABLE_ID, 0};
+const unsigned long tableIteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, VK_HASH_TABLE_ITERATOR_ID, 0};
 
 VK_OBJECT* createTable() { return new VK_HASH_TABLE(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4100, "VK_HASH_TABLE::", createTable);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_HASH_TABLE_ID, "VK_HASH_TABLE::", createTable);
 
 }  // namespace
 
@@ -55,7 +56,7 @@ void VK_HASH_TABLE::Init(unsigned int n) {
 }
 
 const char* VK_HASH_TABLE::ClassName() const { return "VK_HASH_TABLE::"; }
-unsigned long VK_HASH_TABLE::ClassId() const { return 4100; }
+unsigned long VK_HASH_TABLE::ClassId() const { return VK_HASH_TABLE_ID; }
 const unsigned long* VK_HASH_TABLE::IdArray() const { return tableIds; }
 
 // Double hashing: start at h mod size, step 8 − (start mod 8). A search ends at an empty slot,
@@ -225,7 +226,7 @@ VK_COLLECTION_ITERATOR* VK_HASH_TABLE::Iterator() const { return new VK_HASH_TAB
 
 // Equal when every element of the other table is found here; the counts are not compared.
 vk_boolean VK_HASH_TABLE::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4100)) return 0;
+  if (!other || !other->IsKindOf(VK_HASH_TABLE_ID)) return 0;
   const VK_HASH_TABLE* o = static_cast<const VK_HASH_TABLE*>(other);
   for (unsigned int i = 0; i < o->size; ++i)
     if (o->states[i] == SLOT_OCCUPIED && !Find(o->items[i])) return 0;
@@ -233,7 +234,7 @@ vk_boolean VK_HASH_TABLE::IsEqual(const VK_OBJECT* other) const {
 }
 
 sorted_status VK_HASH_TABLE::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4100)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_HASH_TABLE_ID)) return sorted_unrelated;
   unsigned int a = count, b = static_cast<const VK_HASH_TABLE*>(other)->count;
   if (a == b) return sorted_equal;
   return a < b ? sorted_less : sorted_greater;
@@ -253,17 +254,17 @@ VK_HASH_TABLE_ITERATOR::VK_HASH_TABLE_ITERATOR(const VK_HASH_TABLE_ITERATOR& oth
     : VK_COLLECTION_ITERATOR(other), table(other.table), index(other.index) {}
 
 const char* VK_HASH_TABLE_ITERATOR::ClassName() const { return "VK_HASH_TABLE_ITERATOR"; }
-unsigned long VK_HASH_TABLE_ITERATOR::ClassId() const { return 4099; }
+unsigned long VK_HASH_TABLE_ITERATOR::ClassId() const { return VK_HASH_TABLE_ITERATOR_ID; }
 const unsigned long* VK_HASH_TABLE_ITERATOR::IdArray() const { return tableIteratorIds; }
 
 vk_boolean VK_HASH_TABLE_ITERATOR::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4099)) return 0;
+  if (!other || !other->IsKindOf(VK_HASH_TABLE_ITERATOR_ID)) return 0;
   const VK_HASH_TABLE_ITERATOR* o = static_cast<const VK_HASH_TABLE_ITERATOR*>(other);
   return o->table == table && o->index == index ? 1 : 0;
 }
 
 sorted_status VK_HASH_TABLE_ITERATOR::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4099)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_HASH_TABLE_ITERATOR_ID)) return sorted_unrelated;
   int b = static_cast<const VK_HASH_TABLE_ITERATOR*>(other)->index;
   if (index == b) return sorted_equal;
   return index < b ? sorted_less : sorted_greater;

@@ -1,29 +1,30 @@
 #include "VK_INT.h"
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_STOR.h"
 
 namespace {
 
-const unsigned long intIds[] = {4096, 4119, 0};
+const unsigned long intIds[] = {VK_OBJECT_ID, VK_INT_ID, 0};
 
 VK_OBJECT* createInt() { return new VK_INT(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4119, "VK_INT::", createInt);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_INT_ID, "VK_INT::", createInt);
 
 }  // namespace
 
 const char* VK_INT::ClassName() const { return "VK_INT::"; }
-unsigned long VK_INT::ClassId() const { return 4119; }
+unsigned long VK_INT::ClassId() const { return VK_INT_ID; }
 const unsigned long* VK_INT::IdArray() const { return intIds; }
 
 vk_boolean VK_INT::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4119)) return 0;
+  if (!other || !other->IsKindOf(VK_INT_ID)) return 0;
   return static_cast<const VK_INT*>(other)->value == value ? 1 : 0;
 }
 
 sorted_status VK_INT::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4119)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_INT_ID)) return sorted_unrelated;
   int32_t b = static_cast<const VK_INT*>(other)->value;
   if (value == b) return sorted_equal;
   return value < b ? sorted_less : sorted_greater;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_MISC.h"
 #include "VK_STOR.h"
 
@@ -12,9 +13,9 @@ const int BIT_IN_BYTE = 8;
 const int BYTE_IN_WORD = 2;
 
 namespace {
-const unsigned long objectIds[] = {4096, 0};
-const unsigned long collectionIds[] = {4096, 4097, 0};
-const unsigned long iteratorIds[] = {4096, 4098, 0};
+const unsigned long objectIds[] = {VK_OBJECT_ID, 0};
+const unsigned long collectionIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, 0};
+const unsigned long iteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, 0};
 // " Пустой объект " in code page 866.
 const char emptyObjectText[] = " \x8F\xE3\xE1\xE2\xAE\xA9 \xAE\xA1\xEA\xA5\xAA\xE2 ";
 // "Чтение pесуpса из файла %s в объект типа %s невозможно"
@@ -30,7 +31,7 @@ const char collectionReadText[] =
 VK_OBJECT::~VK_OBJECT() {}
 
 const char* VK_OBJECT::ClassName() const { return "VK_OBJECT::"; }
-unsigned long VK_OBJECT::ClassId() const { return 4096; }
+unsigned long VK_OBJECT::ClassId() const { return VK_OBJECT_ID; }
 const unsigned long* VK_OBJECT::IdArray() const { return objectIds; }
 
 vk_boolean VK_OBJECT::IsEqual(const VK_OBJECT* other) const {
@@ -139,7 +140,7 @@ sorted_status compareElements(const VK_OBJECT* a, const VK_OBJECT* b) { return a
 VK_COLLECTION::~VK_COLLECTION() {}
 
 const char* VK_COLLECTION::ClassName() const { return "VK_COLLECTION::"; }
-unsigned long VK_COLLECTION::ClassId() const { return 4097; }
+unsigned long VK_COLLECTION::ClassId() const { return VK_COLLECTION_ID; }
 const unsigned long* VK_COLLECTION::IdArray() const { return collectionIds; }
 
 vk_boolean VK_COLLECTION::IsEqual(const VK_OBJECT* other) const {
@@ -231,7 +232,7 @@ VK_OBJECT* VK_COLLECTION::FindBy(VK_TEST_FUNCTION pred, const void* data) const 
 VK_COLLECTION* VK_COLLECTION::Select(VK_SELECT_FUNCTION fn, void* data) const {
   VK_OBJECT* species = NewSpecies();
   if (!species) return nullptr;
-  if (!species->IsKindOf(4097)) {
+  if (!species->IsKindOf(VK_COLLECTION_ID)) {
     delete species;
     return nullptr;
   }
@@ -386,7 +387,7 @@ std::ostream& VK_COLLECTION::PrintTo(std::ostream& os) const {
 }
 
 const char* VK_COLLECTION_ITERATOR::ClassName() const { return "VK_COLLECTION_ITERATOR::"; }
-unsigned long VK_COLLECTION_ITERATOR::ClassId() const { return 4098; }
+unsigned long VK_COLLECTION_ITERATOR::ClassId() const { return VK_COLLECTION_ITERATOR_ID; }
 const unsigned long* VK_COLLECTION_ITERATOR::IdArray() const { return iteratorIds; }
 
 VK_OBJECT* VK_COLLECTION_ITERATOR::RemoveNext(const VK_OBJECT* obj) {

@@ -141,6 +141,58 @@ int VK_RESOURCE_MANAGER::minimumFor(unsigned long offset) const {
   return offset == rootOffset ? 1 : RESORCE_MIN_KEYS;
 }
 
+int VK_RESOURCE_MANAGER::holdsMinimum(const RESORCE_NODE& n, unsigned long offset) const {
+  return static_cast<int>(n.count) >= minimumFor(offset) ? 1 : 0;
+}
+
+// The one answer to a node that cannot be sound at its place: reported, and the tree is left
+// as it is (it answers reads only from now on).
+int VK_RESOURCE_MANAGER::corrupt() {
+  damaged();
+  usable = 0;
+  return treeDamaged;
+}
+
+void VK_RESOURCE_MANAGER::copyEntry(RESORCE_NODE& to, int at, const RESORCE_NODE& from, int pos) {
+  memcpy(to.keys[at], from.keys[pos], RESORCE_KEY_SIZE);
+  to.values[at] = from.values[pos];
+}
+
+// Removes key pos with the link to its right; the later entries move down.
+void VK_RESOURCE_MANAGER::removeEntry(RESORCE_NODE& n, int pos) {
+  int count = static_cast<int>(n.count);
+  for (int m = pos; m + 1 < count; ++m) {
+    copyEntry(n, m, n, m + 1);
+    n.children[m + 1] = n.children[m + 2];
+  }
+  n.count = static_cast<uint32_t>(count - 1);
+}
+
+// A copy of the node at offset, read through GetNode (the root, or the one cached node).
+bool VK_RESOURCE_MANAGER::load(unsigned long offset, RESORCE_NODE& out) {
+  RESORCE_NODE* n = GetNode(offset);
+  if (!n) return false;
+  out = *n;
+  return true;
+}
+
+// As load, and the node must fit its place at depth.
+bool VK_RESOURCE_MANAGER::loadChecked(unsigned long offset, int depth, RESORCE_NODE& out) {
+  if (!load(offset, out)) return false;
+  if (nodeFits(out, offset, depth)) return true;
+  corrupt();
+  return false;
+}
+
+// A copy of the node at offset taken from the cache or read past it, leaving the cache as it is.
+bool VK_RESOURCE_MANAGER::loadCopy(unsigned long offset, RESORCE_NODE& out) {
+  if (cachedOffset == offset) {
+    out = cached;
+    return true;
+  }
+  return ReadNode(&out, offset) != 0;
+}
+
 // The root offset lives in the storage manager's root block, a block of at least 4 bytes.
 bool VK_RESOURCE_MANAGER::readRootOffset() {
   unsigned long rb = sm->RootBlock();
@@ -205,8 +257,7 @@ bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, 
 vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offset) {
   if (!node) return 0;
   if (!validOffset(offset)) {
-    damaged();
-    usable = 0;
+    corrupt();
     return 0;
   }
   unsigned char b[nodeBlockSize];
@@ -225,8 +276,7 @@ vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offse
   bool ok = getU32(b) == nodeBlockSize && n.count <= static_cast<uint32_t>(RESORCE_KEYS);
   for (uint32_t i = 0; ok && i < n.count; ++i) ok = keyTerminated(n.keys[i]);
   if (!ok) {
-    damaged();
-    usable = 0;
+    corrupt();
     return 0;
   }
   // A leaf's links carry no meaning; keep them all "none" so that keys moved between leaves
@@ -321,11 +371,7 @@ int VK_RESOURCE_MANAGER::insertAt(const char* key, unsigned long value, unsigned
   }
   RESORCE_NODE* node = GetNode(offset);
   if (!node) return treeDamaged;
-  if (!nodeFits(*node, offset, depth)) {
-    damaged();
-    usable = 0;
-    return treeDamaged;
-  }
+  if (!nodeFits(*node, offset, depth)) return corrupt();
   int i = node->BinarySearch(key);
   if (i < static_cast<int>(node->count) && compareKeys(node->keys[i], key) == 0) return 2;
   unsigned long child = node->IsLeaf() ? none : node->children[i];
@@ -408,8 +454,7 @@ unsigned long VK_RESOURCE_MANAGER::FindKeyAndValue(const char* key, unsigned lon
     RESORCE_NODE* node = GetNode(at);
     if (!node) return value;
     if (!nodeFits(*node, at, depth)) {
-      damaged();
-      usable = 0;
+      corrupt();
       return value;
     }
     int i = node->BinarySearch(k);
@@ -462,157 +507,135 @@ int VK_RESOURCE_MANAGER::RemoveFromChildren(const char* key, unsigned long offse
   return r == treeDamaged ? 2 : r;
 }
 
+// Removal runs in named steps. Each step loads the nodes it needs by offset into copies of
+// its own (through GetNode, so that the one cached node and the reads stay those of a single
+// pass) and writes them back through WriteNode, which keeps the root and the cached node equal
+// to the file; no step holds a pointer into the cache across another step.
 int VK_RESOURCE_MANAGER::removeAt(const char* key, unsigned long offset, int depth) {
   if (offset == none) return 2;
-  RESORCE_NODE* node = GetNode(offset);
-  if (!node) return treeDamaged;
-  if (!nodeFits(*node, offset, depth)) {
-    damaged();
-    usable = 0;
-    return treeDamaged;
-  }
-  int n = static_cast<int>(node->count);
-  int i = node->BinarySearch(key);
-  bool found = i < n && compareKeys(node->keys[i], key) == 0;
+  RESORCE_NODE node;
+  if (!loadChecked(offset, depth, node)) return treeDamaged;
+  int i = node.BinarySearch(key);
+  bool found = i < static_cast<int>(node.count) && compareKeys(node.keys[i], key) == 0;
+  if (node.IsLeaf()) return found ? removeFromLeaf(node, offset, i) : 2;
 
-  if (node->IsLeaf()) {
-    if (!found) return 2;
-    for (int m = i; m + 1 < n; ++m) {
-      memcpy(node->keys[m], node->keys[m + 1], RESORCE_KEY_SIZE);
-      node->values[m] = node->values[m + 1];
-      node->children[m + 1] = node->children[m + 2];
-    }
-    node->count = static_cast<uint32_t>(n - 1);
-    WriteNode(node, offset);
-    return static_cast<int>(node->count) >= minimumFor(offset) ? 1 : 0;
-  }
-
-  uint32_t childAt = node->children[i];
-  if (found) {
-    // Trade places with the predecessor, the last key of the rightmost leaf below children[i];
-    // the whole path is read and checked before anything is written.
-    uint32_t ownValue = node->values[i];
-    uint32_t leafAt = childAt;
-    RESORCE_NODE* leaf = nullptr;
-    for (int d = depth + 1;; ++d) {
-      leaf = GetNode(leafAt);
-      if (!leaf) return treeDamaged;
-      if (!nodeFits(*leaf, leafAt, d) || leaf->count == 0) {
-        damaged();
-        usable = 0;
-        return treeDamaged;
-      }
-      if (leaf->IsLeaf()) break;
-      leafAt = leaf->children[leaf->count];
-    }
-    int last = static_cast<int>(leaf->count) - 1;
-    char predKey[RESORCE_KEY_SIZE];
-    memcpy(predKey, leaf->keys[last], RESORCE_KEY_SIZE);
-    uint32_t predValue = leaf->values[last];
-    memcpy(leaf->keys[last], key, RESORCE_KEY_SIZE);
-    leaf->values[last] = ownValue;
-    WriteNode(leaf, leafAt);
-    node = GetNode(offset);
-    if (!node) return treeDamaged;
-    memcpy(node->keys[i], predKey, RESORCE_KEY_SIZE);
-    node->values[i] = predValue;
-    WriteNode(node, offset);
-  }
-
+  uint32_t childAt = node.children[i];
+  if (found && !swapWithPredecessor(key, node, offset, depth, i)) return treeDamaged;
   int r = removeAt(key, childAt, depth + 1);
   if (r != 0) return r;
+  return refillChild(offset, depth, i);
+}
 
-  // The child fell below its minimum: refill it from a sibling.
-  node = GetNode(offset);
-  if (!node) return treeDamaged;
-  n = static_cast<int>(node->count);
-  if (n == 0) {
-    damaged();
-    usable = 0;
-    return treeDamaged;
+int VK_RESOURCE_MANAGER::removeFromLeaf(RESORCE_NODE& leaf, unsigned long offset, int i) {
+  removeEntry(leaf, i);
+  WriteNode(&leaf, offset);
+  return holdsMinimum(leaf, offset);
+}
+
+// The key at position i of an inner node trades places with its predecessor, the last key of
+// the rightmost leaf below children[i]; the whole path is read and checked before anything is
+// written. The key then lies in a leaf, where the next step removes it.
+bool VK_RESOURCE_MANAGER::swapWithPredecessor(const char* key, const RESORCE_NODE& node, unsigned long offset,
+                                              int depth, int i) {
+  uint32_t leafAt = node.children[i];
+  RESORCE_NODE leaf;
+  for (int d = depth + 1;; ++d) {
+    if (!loadChecked(leafAt, d, leaf)) return false;
+    if (leaf.count == 0) {
+      corrupt();
+      return false;
+    }
+    if (leaf.IsLeaf()) break;
+    leafAt = leaf.children[leaf.count];
   }
-  bool leftSibling = i == n;
-  int sep = leftSibling ? i - 1 : i;
-  uint32_t sibAt = node->children[leftSibling ? i - 1 : i + 1];
+  int last = static_cast<int>(leaf.count) - 1;
+  char predKey[RESORCE_KEY_SIZE];
+  memcpy(predKey, leaf.keys[last], RESORCE_KEY_SIZE);
+  uint32_t predValue = leaf.values[last];
+  memcpy(leaf.keys[last], key, RESORCE_KEY_SIZE);
+  leaf.values[last] = node.values[i];
+  WriteNode(&leaf, leafAt);
+
+  RESORCE_NODE parent;
+  if (!load(offset, parent)) return false;
+  memcpy(parent.keys[i], predKey, RESORCE_KEY_SIZE);
+  parent.values[i] = predValue;
+  WriteNode(&parent, offset);
+  return true;
+}
+
+// children[i] of the node at offset fell below its minimum: it is refilled from a sibling, the
+// left one when it is the node's last child, else the right one.
+int VK_RESOURCE_MANAGER::refillChild(unsigned long offset, int depth, int i) {
+  RESORCE_NODE node;
+  if (!load(offset, node)) return treeDamaged;
+  int n = static_cast<int>(node.count);
+  if (n == 0) return corrupt();
+  bool fromLeft = i == n;
+  int sep = fromLeft ? i - 1 : i;
+  uint32_t childAt = node.children[i];
+  uint32_t sibAt = node.children[fromLeft ? i - 1 : i + 1];
+  // Links that meet each other or lead back to the node itself belong to a damaged file: the
+  // steps below would write one node over another and free a block still in use.
+  if (childAt == sibAt || childAt == offset || sibAt == offset) return corrupt();
   RESORCE_NODE child, sib;
-  if (cachedOffset == childAt)
-    child = cached;
-  else if (!ReadNode(&child, childAt))
-    return treeDamaged;
-  if (cachedOffset == sibAt)
-    sib = cached;
-  else if (!ReadNode(&sib, sibAt))
-    return treeDamaged;
-  if (!nodeFits(sib, sibAt, depth + 1)) {
-    damaged();
-    usable = 0;
-    return treeDamaged;
-  }
+  if (!loadCopy(childAt, child) || !loadCopy(sibAt, sib)) return treeDamaged;
+  if (!nodeFits(sib, sibAt, depth + 1)) return corrupt();
 
   if (static_cast<int>(sib.count) > RESORCE_MIN_KEYS) {
-    int cn = static_cast<int>(child.count), sn = static_cast<int>(sib.count);
-    if (!leftSibling) {
-      memcpy(child.keys[cn], node->keys[sep], RESORCE_KEY_SIZE);
-      child.values[cn] = node->values[sep];
-      child.children[cn + 1] = sib.children[0];
-      child.count = static_cast<uint32_t>(cn + 1);
-      memcpy(node->keys[sep], sib.keys[0], RESORCE_KEY_SIZE);
-      node->values[sep] = sib.values[0];
-      for (int m = 0; m + 1 < sn; ++m) {
-        memcpy(sib.keys[m], sib.keys[m + 1], RESORCE_KEY_SIZE);
-        sib.values[m] = sib.values[m + 1];
-      }
-      for (int m = 0; m < sn; ++m) sib.children[m] = sib.children[m + 1];
-    } else {
-      for (int m = cn; m > 0; --m) {
-        memcpy(child.keys[m], child.keys[m - 1], RESORCE_KEY_SIZE);
-        child.values[m] = child.values[m - 1];
-      }
-      for (int m = cn + 1; m > 0; --m) child.children[m] = child.children[m - 1];
-      memcpy(child.keys[0], node->keys[sep], RESORCE_KEY_SIZE);
-      child.values[0] = node->values[sep];
-      child.children[0] = sib.children[sn];
-      child.count = static_cast<uint32_t>(cn + 1);
-      memcpy(node->keys[sep], sib.keys[sn - 1], RESORCE_KEY_SIZE);
-      node->values[sep] = sib.values[sn - 1];
-    }
-    sib.count = static_cast<uint32_t>(sn - 1);
+    if (fromLeft)
+      borrowFromLeft(node, sep, child, sib);
+    else
+      borrowFromRight(node, sep, child, sib);
     WriteNode(&child, childAt);
     WriteNode(&sib, sibAt);
-    WriteNode(node, offset);
+    WriteNode(&node, offset);
     return 1;
   }
+  if (fromLeft) return mergeChildren(node, offset, sep, sib, sibAt, child, childAt);
+  return mergeChildren(node, offset, sep, child, childAt, sib, sibAt);
+}
 
-  // Merge the two nodes and the separating key into the left one; free the right one's block.
-  RESORCE_NODE& left = leftSibling ? sib : child;
-  RESORCE_NODE& right = leftSibling ? child : sib;
-  uint32_t leftAt = leftSibling ? sibAt : childAt;
-  uint32_t rightAt = leftSibling ? childAt : sibAt;
+// The separating key moves down to the end of the child, the sibling's first key moves up.
+void VK_RESOURCE_MANAGER::borrowFromRight(RESORCE_NODE& node, int sep, RESORCE_NODE& child, RESORCE_NODE& sib) {
+  int cn = static_cast<int>(child.count), sn = static_cast<int>(sib.count);
+  copyEntry(child, cn, node, sep);
+  child.children[cn + 1] = sib.children[0];
+  child.count = static_cast<uint32_t>(cn + 1);
+  copyEntry(node, sep, sib, 0);
+  for (int m = 0; m + 1 < sn; ++m) copyEntry(sib, m, sib, m + 1);
+  for (int m = 0; m < sn; ++m) sib.children[m] = sib.children[m + 1];
+  sib.count = static_cast<uint32_t>(sn - 1);
+}
+
+// The separating key moves down to the front of the child, the sibling's last key moves up.
+void VK_RESOURCE_MANAGER::borrowFromLeft(RESORCE_NODE& node, int sep, RESORCE_NODE& child, RESORCE_NODE& sib) {
+  int cn = static_cast<int>(child.count), sn = static_cast<int>(sib.count);
+  for (int m = cn; m > 0; --m) copyEntry(child, m, child, m - 1);
+  for (int m = cn + 1; m > 0; --m) child.children[m] = child.children[m - 1];
+  copyEntry(child, 0, node, sep);
+  child.children[0] = sib.children[sn];
+  child.count = static_cast<uint32_t>(cn + 1);
+  copyEntry(node, sep, sib, sn - 1);
+  sib.count = static_cast<uint32_t>(sn - 1);
+}
+
+// The left node, the separating key and the right node become one node in the left node's
+// block; the right node's block is freed and the parent loses the key and the link to it.
+int VK_RESOURCE_MANAGER::mergeChildren(RESORCE_NODE& node, unsigned long offset, int sep, RESORCE_NODE& left,
+                                       uint32_t leftAt, const RESORCE_NODE& right, uint32_t rightAt) {
   int ln = static_cast<int>(left.count), rn = static_cast<int>(right.count);
-  if (ln + 1 + rn > RESORCE_KEYS) {
-    damaged();
-    usable = 0;
-    return treeDamaged;
-  }
-  memcpy(left.keys[ln], node->keys[sep], RESORCE_KEY_SIZE);
-  left.values[ln] = node->values[sep];
-  for (int m = 0; m < rn; ++m) {
-    memcpy(left.keys[ln + 1 + m], right.keys[m], RESORCE_KEY_SIZE);
-    left.values[ln + 1 + m] = right.values[m];
-  }
+  if (ln + 1 + rn > RESORCE_KEYS) return corrupt();
+  copyEntry(left, ln, node, sep);
+  for (int m = 0; m < rn; ++m) copyEntry(left, ln + 1 + m, right, m);
   for (int m = 0; m <= rn; ++m) left.children[ln + 1 + m] = right.children[m];
   left.count = static_cast<uint32_t>(ln + 1 + rn);
   WriteNode(&left, leftAt);
   if (cachedOffset == rightAt) cachedOffset = none;
-  for (int m = sep; m + 1 < n; ++m) {
-    memcpy(node->keys[m], node->keys[m + 1], RESORCE_KEY_SIZE);
-    node->values[m] = node->values[m + 1];
-    node->children[m + 1] = node->children[m + 2];
-  }
-  node->count = static_cast<uint32_t>(n - 1);
-  WriteNode(node, offset);
+  removeEntry(node, sep);
+  WriteNode(&node, offset);
   sm->Deallocate(rightAt);
-  return static_cast<int>(node->count) >= minimumFor(offset) ? 1 : 0;
+  return holdsMinimum(node, offset);
 }
 
 // Depth of a node (root = 1), from the levels below it down its leftmost path; 0 when the
@@ -639,8 +662,7 @@ int VK_RESOURCE_MANAGER::depthOf(unsigned long offset) {
 bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
   if (offset == none) return true;
   if (w.budget == 0) {
-    damaged();
-    usable = 0;
+    corrupt();
     return false;
   }
   --w.budget;
@@ -652,8 +674,7 @@ bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
   else if (!ReadNode(&n, offset))
     return false;
   if (!nodeFits(n, offset, depth)) {
-    damaged();
-    usable = 0;
+    corrupt();
     return false;
   }
   if (w.count) *w.count += static_cast<int>(n.count);
@@ -662,8 +683,7 @@ bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
     if (!leaf && !walk(n.children[i], depth + 1, w)) return false;
     if (i == n.count) break;
     if (w.haveLast && compareKeys(w.last, n.keys[i]) >= 0) {
-      damaged();
-      usable = 0;
+      corrupt();
       return false;
     }
     memcpy(w.last, n.keys[i], RESORCE_KEY_SIZE);
@@ -718,8 +738,7 @@ void VK_RESOURCE_MANAGER::DeleteChildren(unsigned long offset) {
   std::vector<unsigned long> sorted(order);
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-    damaged();
-    usable = 0;
+    corrupt();
     return;
   }
   cachedOffset = none;

@@ -71,6 +71,20 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
 
   int insertAt(const char* key, unsigned long value, unsigned long offset, int depth);
   int removeAt(const char* key, unsigned long offset, int depth);
+  int removeFromLeaf(RESORCE_NODE& leaf, unsigned long offset, int i);
+  bool swapWithPredecessor(const char* key, const RESORCE_NODE& node, unsigned long offset, int depth, int i);
+  int refillChild(unsigned long offset, int depth, int i);
+  static void borrowFromRight(RESORCE_NODE& node, int sep, RESORCE_NODE& child, RESORCE_NODE& sib);
+  static void borrowFromLeft(RESORCE_NODE& node, int sep, RESORCE_NODE& child, RESORCE_NODE& sib);
+  int mergeChildren(RESORCE_NODE& node, unsigned long offset, int sep, RESORCE_NODE& left, uint32_t leftAt,
+                    const RESORCE_NODE& right, uint32_t rightAt);
+  static void copyEntry(RESORCE_NODE& to, int at, const RESORCE_NODE& from, int pos);
+  static void removeEntry(RESORCE_NODE& n, int pos);
+  bool load(unsigned long offset, RESORCE_NODE& out);
+  bool loadChecked(unsigned long offset, int depth, RESORCE_NODE& out);
+  bool loadCopy(unsigned long offset, RESORCE_NODE& out);
+  int holdsMinimum(const RESORCE_NODE& n, unsigned long offset) const;
+  int corrupt();
   struct WalkState {
     unsigned long budget = 0;
     void (*fn)(const char*, unsigned long, void*) = nullptr;

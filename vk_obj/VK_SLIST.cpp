@@ -3,16 +3,18 @@
 #include <vector>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_MISC.h"
+#include "private/vk_listfind.h"
 
 namespace {
 
-const unsigned long slistIds[] = {4096, 4097, 4103, 0};
-const unsigned long slistIteratorIds[] = {4096, 4098, 4106, 0};
+const unsigned long slistIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_SLIST_ID, 0};
+const unsigned long slistIteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, VK_SLIST_ITERATOR_ID, 0};
 
 VK_OBJECT* createSlist() { return new VK_SLIST(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4103, "VK_SLIST::", createSlist);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_SLIST_ID, "VK_SLIST::", createSlist);
 
 // Element equality that a null element takes part in: two nulls are equal, a null and an
 // object are not.
@@ -48,7 +50,7 @@ VK_SLIST::VK_SLIST(const VK_SLIST& other) : VK_COLLECTION(other), count(0), last
 VK_SLIST::~VK_SLIST() { release(true); }
 
 const char* VK_SLIST::ClassName() const { return "VK_SLIST::"; }
-unsigned long VK_SLIST::ClassId() const { return 4103; }
+unsigned long VK_SLIST::ClassId() const { return VK_SLIST_ID; }
 const unsigned long* VK_SLIST::IdArray() const { return slistIds; }
 VK_OBJECT* VK_SLIST::NewSpecies() const { return new VK_SLIST(); }
 VK_OBJECT* VK_SLIST::Duplicate() const { return new VK_SLIST(*this); }
@@ -204,11 +206,11 @@ sorted_status VK_SLIST::CompareTo(const VK_OBJECT* other) const {
 // ---------------------------------------------------------------------------------------------
 
 const char* VK_SLIST_ITERATOR::ClassName() const { return "VK_SLIST_ITERATOR::"; }
-unsigned long VK_SLIST_ITERATOR::ClassId() const { return 4106; }
+unsigned long VK_SLIST_ITERATOR::ClassId() const { return VK_SLIST_ITERATOR_ID; }
 const unsigned long* VK_SLIST_ITERATOR::IdArray() const { return slistIteratorIds; }
 
 vk_boolean VK_SLIST_ITERATOR::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4106)) return 0;
+  if (!other || !other->IsKindOf(VK_SLIST_ITERATOR_ID)) return 0;
   return static_cast<const VK_SLIST_ITERATOR*>(other)->list == list ? 1 : 0;
 }
 
@@ -255,22 +257,13 @@ vk_boolean VK_SLIST_ITERATOR::AtLast() const {
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::FindFirst(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  Reset();
-  for (;;) {
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-    if (!Increment()) return nullptr;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::first);
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::FindNext(const VK_OBJECT* obj) {
-  if (!anchor || !obj) return nullptr;
-  for (;;) {
-    if (!Increment()) return nullptr;
-    VK_OBJECT* x = Current();
-    if (x && obj->IsEqual(x)) return x;
-  }
+  using namespace vk_listfind;
+  return find<Bound::listEnd>(*this, anchor, list->count, obj, From::next);
 }
 
 VK_OBJECT* VK_SLIST_ITERATOR::Remove() {

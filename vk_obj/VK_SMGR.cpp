@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_MISC.h"
 
 namespace {
 
 VK_OBJECT* createStorageManager() { return new VK_STORAGE_MANAGER(); }
 [[maybe_unused]] const vk_boolean registered =
-    AddCreatorToFactory(4117, "VK_STORAGE_MANAGER::", createStorageManager);
-const unsigned long managerIds[] = {4096, 4116, 4117, 0};
+    AddCreatorToFactory(VK_STORAGE_MANAGER_ID, "VK_STORAGE_MANAGER::", createStorageManager);
+const unsigned long managerIds[] = {VK_OBJECT_ID, VK_STORAGE_ID, VK_STORAGE_MANAGER_ID, 0};
 
 const char* const errorTexts[] = {
     "Error during read.",
@@ -193,7 +194,7 @@ VK_STORAGE_MANAGER::VK_STORAGE_MANAGER(const VK_STORAGE& s)
 VK_STORAGE_MANAGER::~VK_STORAGE_MANAGER() {}
 
 const char* VK_STORAGE_MANAGER::ClassName() const { return "VK_STORAGE_MANAGER::"; }
-unsigned long VK_STORAGE_MANAGER::ClassId() const { return 4117; }
+unsigned long VK_STORAGE_MANAGER::ClassId() const { return VK_STORAGE_MANAGER_ID; }
 const unsigned long* VK_STORAGE_MANAGER::IdArray() const { return managerIds; }
 VK_OBJECT* VK_STORAGE_MANAGER::NewSpecies() const { return new VK_STORAGE_MANAGER(); }
 VK_OBJECT* VK_STORAGE_MANAGER::Duplicate() const { return nullptr; }

@@ -9,10 +9,11 @@
 #include <type_traits>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_MISC.h"
 
 namespace {
-const unsigned long storageIds[] = {4096, 4116, 0};
+const unsigned long storageIds[] = {VK_OBJECT_ID, VK_STORAGE_ID, 0};
 // "Hевозможно откpыть файл %s"
 const char cannotOpenText[] =
     "H\xA5\xA2\xAE\xA7\xAC\xAE\xA6\xAD\xAE \xAE\xE2\xAAp\xEB\xE2\xEC \xE4\xA0\xA9\xAB %s";
@@ -20,7 +21,7 @@ const unsigned long nameBufferSize = 200;
 
 VK_OBJECT* createStorage() { return new VK_STORAGE(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4116, "VK_STORAGE::", createStorage);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_STORAGE_ID, "VK_STORAGE::", createStorage);
 
 char* copyName(const char* s) {
   if (!s) return nullptr;
@@ -58,7 +59,7 @@ VK_STORAGE::~VK_STORAGE() {
 }
 
 const char* VK_STORAGE::ClassName() const { return "VK_STORAGE::"; }
-unsigned long VK_STORAGE::ClassId() const { return 4116; }
+unsigned long VK_STORAGE::ClassId() const { return VK_STORAGE_ID; }
 const unsigned long* VK_STORAGE::IdArray() const { return storageIds; }
 
 vk_boolean VK_STORAGE::putBytes(const void* p, size_t n) {
@@ -269,7 +270,7 @@ vk_boolean VK_STORAGE::Load(const char* n) {
 const char* VK_STORAGE::GetName() const { return name; }
 
 vk_boolean VK_STORAGE::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4116)) return 0;
+  if (!other || !other->IsKindOf(VK_STORAGE_ID)) return 0;
   const VK_STORAGE* o = static_cast<const VK_STORAGE*>(other);
   const char* a = name ? name : "";
   const char* b = o->name ? o->name : "";
@@ -277,7 +278,7 @@ vk_boolean VK_STORAGE::IsEqual(const VK_OBJECT* other) const {
 }
 
 sorted_status VK_STORAGE::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4116)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_STORAGE_ID)) return sorted_unrelated;
   const VK_STORAGE* o = static_cast<const VK_STORAGE*>(other);
   int c = strcasecmp(name ? name : "", o->name ? o->name : "");
   return c == 0 ? sorted_equal : (c < 0 ? sorted_less : sorted_greater);

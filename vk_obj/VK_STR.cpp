@@ -9,6 +9,7 @@
 #include <string>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 #include "VK_MISC.h"
 #include "VK_STOR.h"
 
@@ -20,13 +21,13 @@ const char_mask vkCharMask;
 
 namespace {
 
-const unsigned long stringIds[] = {4096, 4112, 0};
+const unsigned long stringIds[] = {VK_OBJECT_ID, VK_STRING_ID, 0};
 const char indexRangeText[] = "Index (%d) out of range [0->%u].";
 const char subStringText[] = "SubString(%d, %u) cannot be constructed from String %u elements long.";
 
 VK_OBJECT* createString() { return new VK_STRING(); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4112, "VK_STRING::", createString);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_STRING_ID, "VK_STRING::", createString);
 
 // Case tables and white space of the C library's "C" locale, fixed here so that hashing and
 // ordering of stored names never depend on the locale a host has set.
@@ -165,7 +166,7 @@ const char* VK_STRING::Data() const { return rec->data; }
 // ---------------------------------------------------------------------------------------------
 
 const char* VK_STRING::ClassName() const { return "VK_STRING::"; }
-unsigned long VK_STRING::ClassId() const { return 4112; }
+unsigned long VK_STRING::ClassId() const { return VK_STRING_ID; }
 const unsigned long* VK_STRING::IdArray() const { return stringIds; }
 
 int VK_STRING::compare(const VK_STRING& t) const {
@@ -181,12 +182,12 @@ vk_boolean VK_STRING::operator<=(const VK_STRING& t) const { return *this > t ? 
 vk_boolean VK_STRING::operator>=(const VK_STRING& t) const { return *this < t ? 0 : 1; }
 
 vk_boolean VK_STRING::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4112)) return 0;
+  if (!other || !other->IsKindOf(VK_STRING_ID)) return 0;
   return *this == *static_cast<const VK_STRING*>(other);
 }
 
 sorted_status VK_STRING::CompareTo(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4112)) return sorted_unrelated;
+  if (!other || !other->IsKindOf(VK_STRING_ID)) return sorted_unrelated;
   int c = compare(*static_cast<const VK_STRING*>(other));
   if (c == 0) return sorted_equal;
   return c < 0 ? sorted_less : sorted_greater;

@@ -5,15 +5,16 @@
 #include <cstring>
 
 #include "VK_FACT.h"
+#include "VK_IDS.h"
 
 namespace {
 
-const unsigned long vectorIds[] = {4096, 4097, 4125, 0};
-const unsigned long vectorIteratorIds[] = {4096, 4098, 4126, 0};
+const unsigned long vectorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ID, VK_VECTOR_ID, 0};
+const unsigned long vectorIteratorIds[] = {VK_OBJECT_ID, VK_COLLECTION_ITERATOR_ID, VK_VECTOR_ITERATOR_ID, 0};
 
 VK_OBJECT* createVector() { return new VK_VECTOR(100); }
 
-[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(4125, "VK_VECTOR::", createVector);
+[[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_VECTOR_ID, "VK_VECTOR::", createVector);
 
 // Slot arrays come zeroed from calloc: every slot is empty until written, and a vector grown
 // far by At or a positional Insert does not touch the memory of slots it never uses.
@@ -47,7 +48,7 @@ VK_VECTOR::~VK_VECTOR() {
 }
 
 const char* VK_VECTOR::ClassName() const { return "VK_VECTOR::"; }
-unsigned long VK_VECTOR::ClassId() const { return 4125; }
+unsigned long VK_VECTOR::ClassId() const { return VK_VECTOR_ID; }
 const unsigned long* VK_VECTOR::IdArray() const { return vectorIds; }
 VK_OBJECT* VK_VECTOR::NewSpecies() const { return new VK_VECTOR(100); }
 VK_OBJECT* VK_VECTOR::Duplicate() const { return new VK_VECTOR(*this); }
@@ -161,11 +162,11 @@ VK_VECTOR_ITERATOR::VK_VECTOR_ITERATOR(const VK_VECTOR* v) : vector(const_cast<V
 }
 
 const char* VK_VECTOR_ITERATOR::ClassName() const { return "VK_VECTOR_ITERATOR::"; }
-unsigned long VK_VECTOR_ITERATOR::ClassId() const { return 4126; }
+unsigned long VK_VECTOR_ITERATOR::ClassId() const { return VK_VECTOR_ITERATOR_ID; }
 const unsigned long* VK_VECTOR_ITERATOR::IdArray() const { return vectorIteratorIds; }
 
 vk_boolean VK_VECTOR_ITERATOR::IsEqual(const VK_OBJECT* other) const {
-  if (!other || !other->IsKindOf(4126)) return 0;
+  if (!other || !other->IsKindOf(VK_VECTOR_ITERATOR_ID)) return 0;
   return static_cast<const VK_VECTOR_ITERATOR*>(other)->vector == vector ? 1 : 0;
 }
 

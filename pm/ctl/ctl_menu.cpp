@@ -88,6 +88,26 @@ bool findItem(HWND hwnd, USHORT id, bool sub, HWND* where, LONG* index, int dept
   return false;
 }
 
+// An item found by id: the menu that holds it (the one asked or one of its submenus) and its
+// position there. Valid until a message leaves the menu: an owner that hears of a change may
+// change the menus.
+struct Found {
+  HWND where = 0;
+  Menu* menu = nullptr;
+  LONG index = -1;
+  explicit operator bool() const { return menu != nullptr; }
+  MItem& item() const { return menu->items[static_cast<size_t>(index)]; }
+};
+
+Found lookup(HWND hwnd, USHORT id, bool sub) {
+  Found f;
+  if (findItem(hwnd, id, sub, &f.where, &f.index)) f.menu = menuOf(f.where);
+  return f;
+}
+
+// The item that an item message names in mp1: its id, and whether submenus are searched.
+Found lookup(HWND hwnd, MPARAM mp1) { return lookup(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0); }
+
 // ---------------------------------------------------------------------------------------
 // Layout
 
@@ -403,6 +423,13 @@ std::vector<HWND> chain() {
   return out;
 }
 
+// Ends the session when the menu is one of its open menus.
+void endSessionShowing(HWND hwnd) {
+  if (!session().active) return;
+  std::vector<HWND> c = chain();
+  if (std::find(c.begin(), c.end(), hwnd) != c.end()) endSession(0, false);
+}
+
 LONG itemAt(const Menu* m, LONG x, LONG y) {
   for (size_t i = 0; i < m->items.size(); ++i) {
     const RECTL& r = m->items[i].rect;
@@ -570,14 +597,13 @@ void startSession(HWND root, HWND notify) {
 }
 
 bool removeItem(HWND hwnd, USHORT id, bool sub, bool destroySub, LONG* left) {
-  HWND where;
-  LONG index;
-  if (!findItem(hwnd, id, sub, &where, &index)) return false;
-  Menu* m = menuOf(where);
-  HWND s = m->items[static_cast<size_t>(index)].mi.hwndSubMenu;
-  if (s && m->openSub == s) closeSub(where, m);
-  m->items.erase(m->items.begin() + index);
-  relayoutIfShown(where, m);
+  Found f = lookup(hwnd, id, sub);
+  if (!f) return false;
+  Menu* m = f.menu;
+  HWND s = f.item().mi.hwndSubMenu;
+  if (s && m->openSub == s) closeSub(f.where, m);
+  m->items.erase(m->items.begin() + f.index);
+  relayoutIfShown(f.where, m);
   if (!m->shown) m->laidOut = false;
   *left = static_cast<LONG>(m->items.size());
   if (destroySub && s && s != hwnd && WinIsWindow(1, s)) WinDestroyWindow(s);
@@ -594,15 +620,7 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetWindowPtr(hwnd, QWP_CTLSTATE, new Menu());
       return 0;
     case WM_DESTROY: {
-      Session& s = session();
-      if (s.active) {
-        for (HWND h : chain()) {
-          if (h == hwnd) {
-            endSession(0, false);
-            break;
-          }
-        }
-      }
+      endSessionShowing(hwnd);
       // Menus that opened this one forget it.
       if (Menu* pm = menuOf(m->parentMenu)) {
         if (pm->openSub == hwnd) pm->openSub = 0;
@@ -659,35 +677,31 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_QUERYITEMCOUNT:
       return MRFROMSHORT(m->items.size());
     case MM_QUERYITEM: {
-      HWND where;
-      LONG index;
       auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
-      if (!out || !findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      *out = menuOf(where)->items[static_cast<size_t>(index)].mi;
-      out->iPosition = static_cast<SHORT>(index);
+      Found f = out ? lookup(hwnd, mp1) : Found();
+      if (!f) return MRFROMLONG(FALSE);
+      *out = f.item().mi;
+      out->iPosition = static_cast<SHORT>(f.index);
       return MRFROMLONG(TRUE);
     }
     case MM_SETITEM: {
-      HWND where;
-      LONG index;
       auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp2));
-      if (!in || !findItem(hwnd, in->id, SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      Menu* wm = menuOf(where);
-      MItem& it = wm->items[static_cast<size_t>(index)];
+      Found f = in ? lookup(hwnd, in->id, SHORT2FROMMP(mp1) != 0) : Found();
+      if (!f) return MRFROMLONG(FALSE);
+      MItem& it = f.item();
       USHORT hil = it.mi.afAttribute & MIA_HILITED;
       it.mi = *in;
-      it.mi.iPosition = static_cast<SHORT>(index);
+      it.mi.iPosition = static_cast<SHORT>(f.index);
       it.mi.afAttribute = static_cast<USHORT>((it.mi.afAttribute & ~MIA_HILITED) | hil);
       if (it.mi.hwndSubMenu) it.mi.afStyle |= MIS_SUBMENU;
-      relayoutIfShown(where, wm);
+      relayoutIfShown(f.where, f.menu);
       return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMTEXT:
     case MM_QUERYITEMTEXTLENGTH: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMSHORT(0);
-      const std::string& t = menuOf(where)->items[static_cast<size_t>(index)].text;
+      Found f = lookup(hwnd, SHORT1FROMMP(mp1), true);
+      if (!f) return MRFROMSHORT(0);
+      const std::string& t = f.item().text;
       if (msg == MM_QUERYITEMTEXTLENGTH) return MRFROMSHORT(t.size());
       LONG max = SHORT2FROMMP(mp1);
       char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
@@ -698,29 +712,23 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(n);
     }
     case MM_SETITEMTEXT: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMLONG(FALSE);
+      Found f = lookup(hwnd, SHORT1FROMMP(mp1), true);
+      if (!f) return MRFROMLONG(FALSE);
       const char* t = static_cast<const char*>(PVOIDFROMMP(mp2));
-      Menu* wm = menuOf(where);
-      wm->items[static_cast<size_t>(index)].text = t ? t : "";
-      relayoutIfShown(where, wm);
+      f.item().text = t ? t : "";
+      relayoutIfShown(f.where, f.menu);
       return MRFROMLONG(TRUE);
     }
     case MM_SETITEMHANDLE: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), true, &where, &index)) return MRFROMLONG(FALSE);
-      Menu* wm = menuOf(where);
-      wm->items[static_cast<size_t>(index)].mi.hItem = reinterpret_cast<uintptr_t>(mp2);
-      relayoutIfShown(where, wm);
+      Found f = lookup(hwnd, SHORT1FROMMP(mp1), true);
+      if (!f) return MRFROMLONG(FALSE);
+      f.item().mi.hItem = reinterpret_cast<uintptr_t>(mp2);
+      relayoutIfShown(f.where, f.menu);
       return MRFROMLONG(TRUE);
     }
     case MM_ITEMPOSITIONFROMID: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMSHORT(MIT_NONE);
-      return MRFROMSHORT(index);
+      Found f = lookup(hwnd, mp1);
+      return f ? MRFROMSHORT(f.index) : MRFROMSHORT(MIT_NONE);
     }
     case MM_ITEMIDFROMPOSITION: {
       LONG i = static_cast<SHORT>(SHORT1FROMMP(mp1));
@@ -728,51 +736,46 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(m->items[static_cast<size_t>(i)].mi.id);
     }
     case MM_QUERYITEMATTR: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMSHORT(0);
-      return MRFROMSHORT(menuOf(where)->items[static_cast<size_t>(index)].mi.afAttribute & SHORT1FROMMP(mp2));
+      Found f = lookup(hwnd, mp1);
+      return f ? MRFROMSHORT(f.item().mi.afAttribute & SHORT1FROMMP(mp2)) : MRFROMSHORT(0);
     }
     case MM_SETITEMATTR: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      Menu* wm = menuOf(where);
+      Found f = lookup(hwnd, mp1);
+      if (!f) return MRFROMLONG(FALSE);
       USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
       if (mask & MIA_HILITED) {
-        setHilite(where, wm, (data & MIA_HILITED) ? index : (hiliteIndex(wm) == index ? -1 : hiliteIndex(wm)));
+        LONG hil = hiliteIndex(f.menu);
+        setHilite(f.where, f.menu, (data & MIA_HILITED) ? f.index : (hil == f.index ? -1 : hil));
         mask &= ~MIA_HILITED;
+        // The owner heard of the new highlight and may have changed the menus meanwhile.
+        f = lookup(hwnd, mp1);
+        if (!f) return MRFROMLONG(TRUE);
       }
-      MItem& it = wm->items[static_cast<size_t>(index)];
+      MItem& it = f.item();
       it.mi.afAttribute = static_cast<USHORT>((it.mi.afAttribute & ~mask) | (data & mask));
-      invalidateItem(where, it);
+      invalidateItem(f.where, it);
       return MRFROMLONG(TRUE);
     }
     case MM_ISITEMVALID: {
-      HWND where;
-      LONG index;
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      return MRFROMLONG(selectable(menuOf(where)->items[static_cast<size_t>(index)]) ? TRUE : FALSE);
+      Found f = lookup(hwnd, mp1);
+      return MRFROMLONG(f && selectable(f.item()) ? TRUE : FALSE);
     }
     case MM_QUERYITEMRECT: {
-      HWND where;
-      LONG index;
       auto* r = static_cast<PRECTL>(PVOIDFROMMP(mp2));
-      if (!r || !findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      Menu* wm = menuOf(where);
-      if (!wm->laidOut) layout(where, wm, notifyOf(where));
-      *r = wm->items[static_cast<size_t>(index)].rect;
+      Found f = r ? lookup(hwnd, mp1) : Found();
+      if (!f) return MRFROMLONG(FALSE);
+      if (!f.menu->laidOut) layout(f.where, f.menu, notifyOf(f.where));
+      *r = f.item().rect;
       return MRFROMLONG(TRUE);
     }
     case MM_SELECTITEM: {
-      HWND where;
-      LONG index;
       if (SHORT1FROMMP(mp1) == static_cast<USHORT>(MIT_NONE)) {
         setHilite(hwnd, m, -1);
         return MRFROMLONG(TRUE);
       }
-      if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where, &index)) return MRFROMLONG(FALSE);
-      setHilite(where, menuOf(where), index);
+      Found f = lookup(hwnd, mp1);
+      if (!f) return MRFROMLONG(FALSE);
+      setHilite(f.where, f.menu, f.index);
       return MRFROMLONG(TRUE);
     }
     case MM_QUERYSELITEMID: {
@@ -782,14 +785,7 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_STARTMENUMODE:
       return MRFROMLONG(TRUE);
     case MM_ENDMENUMODE:
-      if (session().active) {
-        for (HWND h : chain()) {
-          if (h == hwnd) {
-            endSession(0, false);
-            break;
-          }
-        }
-      }
+      endSessionShowing(hwnd);
       return MRFROMLONG(TRUE);
     case MM_SETTOPSPACE:
       m->topSpace = std::max<LONG>(0, static_cast<SHORT>(SHORT1FROMMP(mp1)));
@@ -827,11 +823,11 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   SWP swp;
   WinQueryWindowPos(hwndMenu, &swp);
   LONG left = p.x, bottom = p.y - swp.cy;
-  HWND where = 0;
-  LONG index = -1;
-  bool haveItem = idItem >= 0 && findItem(hwndMenu, static_cast<USHORT>(idItem), false, &where, &index);
+  Found f = idItem >= 0 ? lookup(hwndMenu, static_cast<USHORT>(idItem), false) : Found();
+  bool haveItem = static_cast<bool>(f);
+  LONG index = f.index;
   if ((fs & PU_POSITIONONITEM) && haveItem) {
-    const RECTL& r = m->items[static_cast<size_t>(index)].rect;
+    const RECTL& r = f.item().rect;
     left = p.x - (r.xLeft + r.xRight) / 2;
     bottom = p.y - (r.yBottom + r.yTop) / 2;
   }

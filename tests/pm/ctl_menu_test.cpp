@@ -1,6 +1,8 @@
 // Popup menus (items, separators, submenus, owner-drawn items through the measure and draw
 // protocol, attributes, keyboard) and the colour dialog, driven by input scripts.
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "ctl_fixture.h"
 
@@ -249,6 +251,68 @@ TEST_F(Menus, ItemMessagesReachIntoSubmenus) {
   add(menu_, MIS_TEXT, 103, "Sub", sub_);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_DELETEITEM, MPFROM2SHORT(103, FALSE), MPVOID)), 4);
   EXPECT_FALSE(WinIsWindow(hab_, sub_));
+}
+
+// Every item message finds its item by id in the menu itself, or with the flag set in its
+// submenus too (the text and handle messages always look there), and gives its own answer for
+// an id it cannot find. Columns: the top item 101; the submenu's 201 without and with the flag;
+// an id no menu holds.
+TEST_F(Menus, ItemMessagesFindTheirItemOrGiveTheirFailureAnswer) {
+  auto send = [this](ULONG msg, USHORT id, BOOL sub, MPARAM mp2) {
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu_, msg, MPFROM2SHORT(id, sub), mp2)));
+  };
+  MENUITEM mi;
+  RECTL r;
+  struct Row {
+    const char* what;
+    std::function<SHORT(USHORT, BOOL)> ask;
+    std::vector<SHORT> answers;
+  } rows[] = {
+      {"query item", [&](USHORT id, BOOL sub) { return send(MM_QUERYITEM, id, sub, MPFROMP(&mi)); }, {1, 0, 1, 0}},
+      {"set item",
+       [&](USHORT id, BOOL sub) {
+         MENUITEM in{MIT_END, MIS_TEXT, 0, id, 0, 0};
+         return send(MM_SETITEM, 0, sub, MPFROMP(&in));
+       },
+       {1, 0, 1, 0}},
+      {"text length", [&](USHORT id, BOOL sub) { return send(MM_QUERYITEMTEXTLENGTH, id, sub, MPVOID); }, {5, 8, 8, 0}},
+      {"set text",
+       [&](USHORT id, BOOL sub) { return send(MM_SETITEMTEXT, id, sub, MPFROMP(id == 101 ? "~Open" : "Sub ~one")); },
+       {1, 1, 1, 0}},
+      {"set handle", [&](USHORT id, BOOL sub) { return send(MM_SETITEMHANDLE, id, sub, MPVOID); }, {1, 1, 1, 0}},
+      {"position", [&](USHORT id, BOOL sub) { return send(MM_ITEMPOSITIONFROMID, id, sub, MPVOID); },
+       {0, MIT_NONE, 0, MIT_NONE}},
+      {"set attribute",
+       [&](USHORT id, BOOL sub) { return send(MM_SETITEMATTR, id, sub, MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)); },
+       {1, 0, 1, 0}},
+      {"query attribute", [&](USHORT id, BOOL sub) { return send(MM_QUERYITEMATTR, id, sub, MPFROMSHORT(MIA_CHECKED)); },
+       {MIA_CHECKED, 0, MIA_CHECKED, 0}},
+      {"valid", [&](USHORT id, BOOL sub) { return send(MM_ISITEMVALID, id, sub, MPVOID); }, {1, 0, 1, 0}},
+      {"rectangle", [&](USHORT id, BOOL sub) { return send(MM_QUERYITEMRECT, id, sub, MPFROMP(&r)); }, {1, 0, 1, 0}},
+      {"select", [&](USHORT id, BOOL sub) { return send(MM_SELECTITEM, id, sub, MPVOID); }, {1, 0, 1, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<SHORT> got{row.ask(101, FALSE), row.ask(201, FALSE), row.ask(201, TRUE), row.ask(999, TRUE)};
+    EXPECT_EQ(got, row.answers);
+  }
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(sub_, MM_QUERYSELITEMID, MPVOID, MPVOID)), 201);
+}
+
+// The owner hears of a new highlight while the attributes are being set, and may take the
+// item away then: the rest of the attributes must not land on the item that moved up.
+TEST_F(Menus, AnOwnerRemovingTheHighlightedItemLeavesTheOthersAlone) {
+  WinSetOwner(menu_, dlg_);
+  auto measureAndDraw = wintest::log().hook;
+  wintest::log().hook = [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) -> MRESULT {
+    if (h == dlg_ && msg == WM_MENUSELECT)
+      WinSendMsg(menu_, MM_DELETEITEM, MPFROM2SHORT(SHORT1FROMMP(mp1), FALSE), MPVOID);
+    return measureAndDraw(h, msg, mp1, mp2, handled);
+  };
+  USHORT both = MIA_HILITED | MIA_CHECKED;
+  EXPECT_TRUE(WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(101, FALSE), MPFROM2SHORT(both, both)));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 4);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(102, FALSE), MPFROMSHORT(both))), 0);
 }
 
 class ColorDialog : public CtlTest {};

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <vector>
 
+#include "VK_CLIST.h"
+#include "VK_DLIST.h"
+#include "VK_FACT.h"
+#include "VK_HASH.h"
+#include "VK_INT.h"
 #include "VK_OBJ.h"
+#include "VK_SLIST.h"
+#include "VK_SMGR.h"
 #include "VK_STOR.h"
+#include "VK_STR.h"
+#include "VK_VECT.h"
 #include "vk_test.h"
 
 using vktest::hex;
@@ -33,6 +44,52 @@ TEST(Object, IdentityOfTheRoot) {
   EXPECT_EQ(o.BinaryStoreSize(), 8u);
   EXPECT_EQ(BIT_IN_BYTE, 8);
   EXPECT_EQ(BYTE_IN_WORD, 2);
+}
+
+// The library's id table: every class answers its id, its name and its id list, written here
+// as plain numbers so that a mistyped named id shows.
+TEST(Object, IdentityOfEveryLibraryClass) {
+  VK_SLIST sl;
+  VK_DLIST dl;
+  VK_CLIST cl;
+  VK_HASH_TABLE ht;
+  VK_VECTOR v(4);
+  std::unique_ptr<VK_COLLECTION_ITERATOR> slIt(sl.Iterator()), dlIt(dl.Iterator()), clIt(cl.Iterator()),
+      htIt(ht.Iterator()), vIt(v.Iterator());
+  VK_STRING str;
+  VK_INT i;
+  VK_STORAGE st;
+  VK_STORAGE_MANAGER sm;
+  struct Case {
+    const VK_OBJECT* o;
+    const char* name;
+    std::vector<unsigned long> ids;  // own id last
+  } cases[] = {
+      {&ht, "VK_HASH_TABLE::", {4096, 4097, 4100}},
+      {htIt.get(), "VK_HASH_TABLE_ITERATOR", {4096, 4098, 4099}},
+      {&sl, "VK_SLIST::", {4096, 4097, 4103}},
+      {&dl, "VK_DLIST::", {4096, 4097, 4104}},
+      {&cl, "VK_CLIST::", {4096, 4097, 4105}},
+      {slIt.get(), "VK_SLIST_ITERATOR::", {4096, 4098, 4106}},
+      {dlIt.get(), "VK_DLIST_ITERATOR::", {4096, 4098, 4107}},
+      {clIt.get(), "VK_CLIST_ITERATOR::", {4096, 4098, 4108}},
+      {&str, "VK_STRING::", {4096, 4112}},
+      {VkGlobalFactory(), "VK_FACTORY::", {4096, 4097, 4100, 4115}},
+      {&st, "VK_STORAGE::", {4096, 4116}},
+      {&sm, "VK_STORAGE_MANAGER::", {4096, 4116, 4117}},
+      {&i, "VK_INT::", {4096, 4119}},
+      {&v, "VK_VECTOR::", {4096, 4097, 4125}},
+      {vIt.get(), "VK_VECTOR_ITERATOR::", {4096, 4098, 4126}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STREQ(c.o->ClassName(), c.name);
+    EXPECT_EQ(c.o->ClassId(), c.ids.back());
+    std::vector<unsigned long> listed;
+    for (const unsigned long* p = c.o->IdArray(); *p; ++p) listed.push_back(*p);
+    EXPECT_EQ(listed, c.ids);
+    EXPECT_EQ(c.o->IsKindOf(c.ids.back()), 1);
+  }
 }
 
 TEST(Object, IsKindOf) {

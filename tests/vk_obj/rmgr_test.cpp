@@ -435,3 +435,33 @@ TEST_F(NameTree, StrayLinksInLeavesAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node whose two links lead to the same child: when that child falls below its minimum it
+// must not be merged with itself, which would free its block while the tree still links it.
+TEST_F(NameTree, ChildLinkedTwiceIsNotMergedWithItself) {
+  std::vector<uint8_t> b;
+  uint32_t top, left;
+  {
+    VK_STORAGE_MANAGER sm("t.dat");
+    VK_RESOURCE_MANAGER rm(sm);
+    for (int i = 0; i <= 20; ++i) rm.InsertKeyAndValue(key(i).c_str(), i);  // k10 over two leaves of 10
+    fflush(sm.file);
+    b = readFile("t.dat");
+    top = rm.RootOffset();
+    left = u32At(b, top + 4);
+  }
+  putU32(b, top + 8, left);
+  vktest::writeFile("t.dat", b);
+  VK_STORAGE_MANAGER sm("t.dat");
+  VK_RESOURCE_MANAGER rm(sm);
+  EXPECT_EQ(rm.Remove("k03"), 0);
+  EXPECT_GE(messages.count(3), 1u);
+  EXPECT_FALSE(rm.IsUsable());
+  EXPECT_EQ(rm.RootOffset(), top);
+  EXPECT_EQ(rm.Find("k04"), 4u);
+  EXPECT_NE(sm.Allocate(RESORCE_NODE_SIZE), left) << "a linked node's block was freed";
+}
+
+}  // namespace
