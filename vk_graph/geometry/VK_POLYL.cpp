@@ -7,6 +7,7 @@
 #include <new>
 
 #include "VK_FACT.h"
+#include "VK_PLEDT.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
 #include "vk_epal.h"
@@ -104,7 +105,14 @@ unsigned long VK_POLYLINE::ClassId() const { return Id; }
 const unsigned long* VK_POLYLINE::IdArray() const { return polylineIds; }
 VK_OBJECT* VK_POLYLINE::NewSpecies() const { return new VK_POLYLINE(); }
 VK_OBJECT* VK_POLYLINE::Duplicate() const { return new VK_POLYLINE(*this); }
-VK_EDGE_EDITOR* VK_POLYLINE::Editor() const { return nullptr; }
+VK_EDGE_EDITOR* VK_POLYLINE::Editor() const { return new VK_POLYLINE_EDITOR(const_cast<VK_POLYLINE&>(*this)); }
+
+vk_boolean VK_POLYLINE::SetPoint(uint32_t i, const VK_POINT& p) {
+  if (i >= count) return 0;
+  points[i] = p;
+  insideCover.Include(p);
+  return 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The array

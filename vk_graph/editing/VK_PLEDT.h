@@ -1,0 +1,124 @@
+// The polyline editor: moves vertices and segments, adds and removes vertices, scales and shears
+// the contour about its cover, and splits it so that a contour of another kind can be inserted.
+// Its owner (the element editor, reached through VK_EDGE_OWNER) forwards pointer events into it.
+//
+// Previews work on `temp`, a copy of the edited polyline; the edit marks on screen are always
+// those of the current preview (or of the polyline itself when no scenario runs). Moves toggle
+// only the part of the marks that changed, inside a clip round the changed vertices, so that a
+// step costs the same on a long polyline as on a short one apart from one pass over its points.
+#pragma once
+
+#include "VK_EDEDT.h"
+
+class VK_POLYLINE;
+class VK_VMENU;
+
+class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
+ public:
+  static constexpr unsigned long Id = 4619;
+  static constexpr unsigned long FreezSlots = 25;
+  // Kinds of context menu (the hit codes they answer) and the window ids the menus get.
+  static constexpr unsigned long VertexMenu = 11, LineMenu = 12;
+  static constexpr unsigned long VertexMenuId = 312, InsertEdgeMenuId = 172, LineMenuId = 314;
+
+  VK_POLYLINE_EDITOR();
+  explicit VK_POLYLINE_EDITOR(VK_POLYLINE& polyline);
+  VK_POLYLINE_EDITOR(const VK_POLYLINE_EDITOR& other);
+  VK_POLYLINE_EDITOR& operator=(const VK_POLYLINE_EDITOR&) = delete;
+  ~VK_POLYLINE_EDITOR() override;
+
+  const char* ClassName() const override;
+  unsigned long ClassId() const override;
+  const unsigned long* IdArray() const override;
+  VK_OBJECT* NewSpecies() const override;
+  VK_OBJECT* Duplicate() const override;
+
+  void PaintXOR(VK_PSPACE& space, const VK_POINT* points, vk_boolean show) const override;
+  SCENARIO_DEF* GetCreationScenario(unsigned long code, const VK_POINT& point) override;
+  vk_boolean DisplayScenarioList(const VK_POINT& windowPoint, const HIT_RESULT& hit) const override;
+  EDIT_SCENARIO* GetScenario() const override;
+  void SetScenario(EDIT_SCENARIO* record) override;
+  SCENARIO_DEF* FullScenariosArray() const override;
+  SCENARIO_DEF** GetFreezArray() const override;
+  unsigned long GetFreezArrayLength() const override;
+
+  // ---- Handlers, in table order of their declaration.
+  virtual unsigned long CreateNewEdge(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long IncreasePolyLine(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertPolyLine(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertPolyFillet(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertPolyFilletSharp(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertSpline(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertArc(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long RoteVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long MarkBlock(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long MarkVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long MoveVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long DeleteVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long MoveLine(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long InsertVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long RoteLine(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long DeleteLine(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long VerticalScale(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long HorizontalScale(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long VerticalShearing(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+  virtual unsigned long HorizontalShearing(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
+
+  // Pops up the vertex (11) or line (12) menu at a window point, with this editor as the
+  // receiver of its choices.
+  vk_boolean ShowMenu(const VK_POINT& point, unsigned long kind) const;
+  // The menu of a kind as ShowMenu uses it (made on first use): one per editor window, which
+  // holds it as a child; without a window one for the process. Null for another kind.
+  VK_VMENU* GetMenu(unsigned long kind) const;
+
+  // Replaces the working copy (the old one is destroyed); null is refused.
+  void SetTempData(VK_POLYLINE* t);
+  const VK_POLYLINE* GetTempData() const { return temp; }
+  const VK_EDGE* GetPrevious() const { return previous; }
+  const VK_POINT& GetMovedFirst() const { return movedFirst; }
+
+  // Segment moves: the contour before this one and the origin that moves with segment −1.
+  void PrepareEdition();
+  void SaveEdition();
+  void TransposeFirstVertex(const VK_POINT& delta);
+  // The preceding contour's working copy in the special-mark pen, from its own start.
+  void MarkPreviosEdge() const;
+
+ private:
+  VK_POLYLINE& editPolyline() const;
+  // The edit marks of a polyline drawn from `from` (toggle).
+  void marks(const VK_POLYLINE& p, const VK_POINT& from) const;
+  // The chained contour's mark from the polyline's last point, when the edited vertex or
+  // segment ends there.
+  void chainMark(const VK_POLYLINE& p) const;
+  // One step of a vertex or segment move: temp becomes the edited polyline with vertices a and
+  // b (b may equal a; a = −1: none) moved by d, and with the origin moved too when `origin`;
+  // the marks on screen follow, toggled only where they change.
+  void stepMove(bool origin, int64_t a, int64_t b, const VK_POINT& d);
+  // A distance of so many window pixels in paper units, at least one unit more.
+  long paperReach(long pixels) const;
+  // Puts temp back to the edited polyline with the vertices a and b (b may equal a; −1 none)
+  // moved by d, keeping temp's cover exact without a pass over all points.
+  void moveTempVertices(int64_t a, int64_t b, const VK_POINT& d);
+  // Box of every point except those at a and b (prepared when a move starts).
+  void prepareOthersBox(int64_t a, int64_t b);
+  unsigned long transformHandler(unsigned long code, const VK_POINT& p, bool horizontal, bool scaling);
+  VK_TRANSFORM_MATRIX scaleMatrix(const VK_POINT& p, bool horizontal) const;
+  VK_TRANSFORM_MATRIX shearMatrix(const VK_POINT& p, bool horizontal, bool preview) const;
+  unsigned long splitHandler(unsigned long code, const HIT_RESULT& hit, unsigned long classId, bool eraseMarks);
+  // Restores the edited polyline's marks after a preview that ended without its own ending.
+  void dropPreview();
+  void showControls() const;
+  void hideControls() const;
+
+  VK_POLYLINE* temp;
+  VK_EDGE* previous;
+  VK_POINT movedFirst;
+  VK_POINT previousEnd;
+
+  // A preview of temp is on screen in place of the polyline's marks.
+  bool previewLive;
+  // The box of the points that a move leaves in place, and whether there are any.
+  VK_RECTANGLE othersBox;
+  bool othersBoxSet;
+};
