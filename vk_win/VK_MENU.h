@@ -9,7 +9,9 @@
 // the choice to the menu it was opened from. Owner-drawn items (style MIS_OWNERDRAW) are
 // measured and drawn through WM_MEASUREITEM and WM_DRAWITEM, which arrive at the menu that was
 // popped up (also for the items of its submenus): a derived menu answers them in
-// SystemEventHandle, finding the item of the message's id with FindItem.
+// SystemEventHandle, finding the item of the message's id with FindItem. Every item goes to the
+// platform menu with its text, owner-drawn ones too, so that the platform knows it by its text
+// (input scripts choose items by text).
 #pragma once
 
 #include <vector>

@@ -105,6 +105,8 @@ const VK_STRING& VK_WINDOW::GetDescription() const { return description; }
 
 vk_boolean VK_WINDOW::ShowMousePointer() { return pointer ? pointer->Show() : 0; }
 
+vk_boolean VK_WINDOW::ShowMousePointer(const VK_POINT&) { return ShowMousePointer(); }
+
 vk_boolean VK_WINDOW::SystemCreate() {
   const unsigned long cf = (parentWindow && !(flags & VK_WF_POPUP)) ? (unsigned long)VK_CF_CHILD : 0ul;
   if (!PrepareCreate(cf)) return 0;
@@ -199,7 +201,9 @@ vk_boolean VK_WINDOW::Paint(VK_PSPACE&, VK_RECTANGLE&) { return 1; }
 vk_boolean VK_WINDOW::SizeChanged(const VK_POINT&, const VK_POINT&) { return 1; }
 vk_boolean VK_WINDOW::Timer(unsigned long) { return 0; }
 
-vk_boolean VK_WINDOW::MouseMove(const VK_POINT&, unsigned short, unsigned short) { return ShowMousePointer(); }
+vk_boolean VK_WINDOW::MouseMove(const VK_POINT& point, unsigned short, unsigned short) {
+  return ShowMousePointer(point);
+}
 
 vk_boolean VK_WINDOW::MouseButtonClick(unsigned short, const VK_POINT&, unsigned short, unsigned short) { return 0; }
 vk_boolean VK_WINDOW::MouseButtonDClick(unsigned short, const VK_POINT&, unsigned short, unsigned short) { return 0; }

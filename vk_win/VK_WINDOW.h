@@ -13,7 +13,8 @@
 //   WM_PAINT                      Paint(space, update rectangle), inside WinBeginPaint/WinEndPaint
 //   WM_SIZE                       SizeChanged(old size, new size), then the default procedure
 //   WM_TIMER                      Timer(id)
-//   WM_MOUSEMOVE                  MouseMove(point, hit test, key flags)
+//   WM_MOUSEMOVE                  MouseMove(point, hit test, key flags), whose default shows
+//                                 the pointer through ShowMousePointer(point)
 //   WM_BUTTONnDOWN/UP/DBLCLK      MouseButtonPress/Release/DClick(n, point, hit test, key flags)
 //   WM_BUTTONnCLICK               MouseButtonClick(n, point, hit test, key flags)
 //   WM_CHAR                       KeyboardEvent(key flags, repeat, scan code, character, virtual key)
@@ -87,6 +88,9 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   virtual const VK_STRING& GetDescription() const;
   // Shows the window's mouse pointer; false when it has none.
   virtual vk_boolean ShowMousePointer();
+  // Shows the pointer for a point of the window (pixels), on every pointer move, so that a
+  // window can show other shapes over parts of it. Here: ShowMousePointer().
+  virtual vk_boolean ShowMousePointer(const VK_POINT& point);
   // Makes the platform window: PrepareCreate (VK_CF_CHILD when there is a parent window and
   // the window is not a popup), Create with the layer's class, FinishCreate.
   virtual vk_boolean SystemCreate();
@@ -99,7 +103,7 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   // The window's size changed (pixels). Here: true.
   virtual vk_boolean SizeChanged(const VK_POINT& oldSize, const VK_POINT& newSize);
   virtual vk_boolean Timer(unsigned long id);
-  // Here: shows the window's mouse pointer, handled when it has one.
+  // Here: shows the pointer for the point (ShowMousePointer(point)), handled when there is one.
   virtual vk_boolean MouseMove(const VK_POINT& point, unsigned short hitTest, unsigned short keyFlags);
   // Button 1 left, 2 right, 3 middle. Here: not handled.
   virtual vk_boolean MouseButtonClick(unsigned short button, const VK_POINT& point, unsigned short hitTest,

@@ -844,3 +844,30 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   }
   return TRUE;
 }
+
+ULONG pmChooseMenuItem(PCSZ pszText) {
+  std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
+  if (open.empty()) return PMCHOOSE_NOMENU;
+  const std::string want = pszText ? pszText : "";
+  HWND hwnd = open.back();
+  Menu* m = menuOf(hwnd);
+  auto shown = [](const std::string& t) {
+    std::string s = stripMnemonic(t, nullptr);
+    return s.substr(0, s.find('\t'));
+  };
+  // The text as inserted wins over the text as shown, so that "~Open" and "Open" stay apart.
+  LONG found = -1;
+  for (int pass = 0; pass < 2 && found < 0; ++pass) {
+    for (size_t i = 0; i < m->items.size() && found < 0; ++i) {
+      const MItem& it = m->items[i];
+      if (it.mi.afStyle & MIS_SEPARATOR) continue;
+      if (pass == 0 ? it.text == want : shown(it.text) == want) found = static_cast<LONG>(i);
+    }
+  }
+  if (found < 0) return PMCHOOSE_NOITEM;
+  if (!selectable(m->items[static_cast<size_t>(found)])) return PMCHOOSE_DISABLED;
+  // As a click: the item is highlighted under the pointer, then chosen.
+  setHilite(hwnd, m, found);
+  choose(hwnd, m, found, true);
+  return PMCHOOSE_DONE;
+}

@@ -423,6 +423,17 @@ typedef OWNERITEM* POWNERITEM;
 PM_API BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y,
                          LONG idItem, ULONG fs);
 
+// Ours, for input scripts and tests: chooses the item whose text is pszText in the innermost
+// open popup menu, as a click on it would (an item with a submenu opens it). An item matches
+// by the text it was inserted with (owner-drawn items too), or by that text as shown (without
+// its '~' mark and without the part after a tab). Items of submenus that are not open are not
+// looked at.
+#define PMCHOOSE_DONE 0      // chosen (or its submenu opened)
+#define PMCHOOSE_NOMENU 1    // no popup menu is open
+#define PMCHOOSE_NOITEM 2    // the open menu has no such item
+#define PMCHOOSE_DISABLED 3  // the item is disabled, a separator or static
+PM_API ULONG pmChooseMenuItem(PCSZ pszText);
+
 // ---------------------------------------------------------------------------------------
 // Dialogs. WinDefDlgProc is the default of a dialog window's procedure: Tab and Shift+Tab
 // move the focus through the children with WS_TABSTOP (in creation order), the arrow keys

@@ -92,14 +92,22 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 //   wait MS                         time passes (messages and timers run meanwhile)
 //   idle                            continue when nothing is pending any more
 //   snapshot FILE [X Y CX CY]       PNG of the desktop or of a part of it, once idle
+//   choose "TEXT"                   once idle, chooses the item TEXT of the innermost open popup
+//                                   menu as a click would (pmChooseMenuItem); \" and \\ stand
+//                                   for a quote and a backslash in TEXT
 //   quit                            posts WM_QUIT
 // MODS are shift, ctrl, alt (separate words or joined with '+'); they are held down around the
 // one event (key down before, key up after), so that modifier state follows key order.
 // Checks the whole script first; malformed lines are listed in *errors as "NAME:LINE: reason"
-// and nothing runs. With PMSCRIPT_QUITATEND, WM_QUIT is posted after the last line.
+// and nothing runs. Lines that fail while running (a snapshot that cannot be written, a choose
+// without such an item in the open menu) are reported on standard error in the same form and
+// kept for pmInputScriptErrors; the script goes on with its next line. With PMSCRIPT_QUITATEND, WM_QUIT is posted after the last line.
 #define PMSCRIPT_QUITATEND 0x0001
 PM_API BOOL pmRunInputScript(const std::string& text, PCSZ name, ULONG flOptions,
                              std::string* errors);
 PM_API BOOL pmRunInputScriptFile(PCSZ path, ULONG flOptions, std::string* errors);
+// The lines of the last script started that failed while running, "NAME:LINE: reason" each;
+// empty when none did.
+PM_API std::string pmInputScriptErrors();
 // True while a script still has lines to run.
 PM_API BOOL pmInputScriptRunning();

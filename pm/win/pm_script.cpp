@@ -9,15 +9,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "../ctl/impl/ctl_impl.h"
 #include "impl/pm_winimpl.h"
 
 namespace pmwin {
 
 struct ScriptStep {
-  enum Kind { Input, Wait, Idle, Snapshot, Quit } kind = Input;
+  enum Kind { Input, Wait, Idle, Snapshot, Choose, Quit } kind = Input;
   std::vector<PMINPUT> inputs;
   ULONG ms = 0;
-  std::string path;
+  std::string path;  // snapshot file; for choose, the item text (code page 866)
   bool hasArea = false;
   RECTL area{0, 0, 0, 0};
   int line = 0;
@@ -30,6 +31,7 @@ struct Script {
   uint64_t resumeAt = 0;
   bool quitAtEnd = false;
   bool finished = false;
+  std::string runErrors;  // lines that failed while running
 };
 
 namespace {
@@ -77,6 +79,41 @@ bool parseLong(const std::string& t, LONG* out) {
   long v = strtol(t.c_str(), &end, 10);
   if (errno || *end || v < INT32_MIN || v > INT32_MAX) return false;
   *out = static_cast<LONG>(v);
+  return true;
+}
+
+// The text of `"text"` (\" a quote, \\ a backslash) in code page 866; false with the reason.
+bool quotedText(const std::string& arg, std::string* out, std::string* err) {
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') {
+    *err = "choose needs the item's text in double quotes";
+    return false;
+  }
+  std::string utf8;
+  for (size_t i = 1; i + 1 < arg.size(); ++i) {
+    char c = arg[i];
+    if (c == '\\' && i + 2 < arg.size() && (arg[i + 1] == '"' || arg[i + 1] == '\\')) {
+      c = arg[++i];
+    } else if (c == '"') {
+      *err = "choose takes one quoted text (write \\\" for a quote inside it)";
+      return false;
+    }
+    utf8 += c;
+  }
+  if (utf8.empty()) {
+    *err = "choose needs the item's text in double quotes";
+    return false;
+  }
+  out->clear();
+  for (size_t i = 0; i < utf8.size();) {
+    ULONG cp;
+    int b = -1;
+    if (nextCodePoint(utf8, &i, &cp)) b = pmctl::cp866Of(cp);
+    if (b <= 0) {
+      *err = "choose text is not UTF-8 of characters of code page 866";
+      return false;
+    }
+    *out += static_cast<char>(b);
+  }
   return true;
 }
 
@@ -306,6 +343,14 @@ class Parser {
       }
       return true;
     }
+    if (cmd == "choose") {
+      std::string arg = line.substr(line.find("choose") + 6);
+      size_t a = arg.find_first_not_of(" \t"), b = arg.find_last_not_of(" \t");
+      arg = a == std::string::npos ? std::string() : arg.substr(a, b - a + 1);
+      if (!quotedText(arg, &step->path, err)) return false;
+      step->kind = ScriptStep::Choose;
+      return true;
+    }
     if (cmd == "quit") {
       if (t.size() != 1) {
         *err = "quit takes nothing";
@@ -347,11 +392,23 @@ bool scriptFeed() {
         return true;
       case ScriptStep::Idle:
       case ScriptStep::Snapshot:
+      case ScriptStep::Choose:
         return false;  // waits for scriptIdleAction
     }
   }
   return false;
 }
+
+namespace {
+
+// A line that failed while running: reported at once and kept for pmInputScriptErrors.
+void runError(Script* sc, const ScriptStep& st, const std::string& what) {
+  std::string line = sc->name + ":" + std::to_string(st.line) + ": " + what + "\n";
+  fputs(line.c_str(), stderr);
+  sc->runErrors += line;
+}
+
+}  // namespace
 
 bool scriptIdleAction() {
   System& s = sys();
@@ -370,7 +427,18 @@ bool scriptIdleAction() {
   if (st.kind == ScriptStep::Snapshot) {
     ++sc->next;
     if (!pmWriteSnapshot(st.path.c_str(), st.hasArea ? &st.area : nullptr)) {
-      fprintf(stderr, "%s:%d: snapshot %s could not be written\n", sc->name.c_str(), st.line, st.path.c_str());
+      runError(sc, st, "snapshot " + st.path + " could not be written");
+    }
+    return true;
+  }
+  if (st.kind == ScriptStep::Choose) {
+    ++sc->next;
+    // The menu must be open by now: the lines before it have been handled.
+    switch (pmChooseMenuItem(st.path.c_str())) {
+      case PMCHOOSE_DONE: break;
+      case PMCHOOSE_NOMENU: runError(sc, st, "choose \"" + st.path + "\": no menu is open"); break;
+      case PMCHOOSE_DISABLED: runError(sc, st, "choose \"" + st.path + "\": the item cannot be chosen"); break;
+      default: runError(sc, st, "choose \"" + st.path + "\": the open menu has no such item"); break;
     }
     return true;
   }
@@ -424,6 +492,11 @@ BOOL pmRunInputScriptFile(PCSZ path, ULONG flOptions, std::string* errors) {
   std::ostringstream all;
   all << in.rdbuf();
   return pmRunInputScript(all.str(), path, flOptions, errors);
+}
+
+std::string pmInputScriptErrors() {
+  Script* sc = sys().script.get();
+  return sc ? sc->runErrors : std::string();
 }
 
 BOOL pmInputScriptRunning() {

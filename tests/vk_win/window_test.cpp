@@ -202,7 +202,9 @@ TEST(WindowClass, VirtualOperationsInTheirOrder) {
   std::vector<long> slots = {
       slot(&VK_FROZEN_CALL::ConvertEventData),  // the last of the frozen call's
       slot(&VK_WINDOW::ShowDescription),     slot(&VK_WINDOW::GetDescription),
-      slot(&VK_WINDOW::ShowMousePointer),    slot(&VK_WINDOW::SystemCreate),
+      slot(static_cast<vk_boolean (VK_WINDOW::*)()>(&VK_WINDOW::ShowMousePointer)),
+      slot(static_cast<vk_boolean (VK_WINDOW::*)(const VK_POINT&)>(&VK_WINDOW::ShowMousePointer)),
+      slot(&VK_WINDOW::SystemCreate),
       slot(&VK_WINDOW::FinishCreate),        slot(&VK_WINDOW::SystemEventHandle),
       slot(&VK_WINDOW::Paint),               slot(&VK_WINDOW::SizeChanged),
       slot(&VK_WINDOW::Timer),               slot(&VK_WINDOW::MouseMove),
@@ -483,6 +485,34 @@ TEST_F(Window, PointerFollowsTheWindow) {
   input(PMIN_MOVE, 120, 30);
   run();
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+}
+
+// A window that shows one pointer over its left half and another over its right half.
+class Halves : public VK_WINDOW {
+ public:
+  explicit Halves(const VK_VCOORD& at) : VK_WINDOW(at) {}
+  vk_boolean ShowMousePointer(const VK_POINT& p) override {
+    points.push_back(p);
+    SetMousePointer(p.x < GetRectangle().Width() / 2 ? 102 : 114);
+    return VK_WINDOW::ShowMousePointer(p);
+  }
+  std::vector<VK_POINT> points;
+};
+
+TEST_F(Window, PointerCanDependOnThePointInTheWindow) {
+  Halves w(VK_VCOORD(10, 10, 60, 40));
+  ASSERT_TRUE(w.SystemCreate());
+  run();
+  POINTERINFO info;
+  input(PMIN_MOVE, 15, 20);
+  run();
+  ASSERT_TRUE(WinQueryPointerInfo(WinQueryPointer(HWND_DESKTOP), &info));
+  EXPECT_EQ(info.yHotspot, 31);  // 102
+  input(PMIN_MOVE, 65, 20);
+  run();
+  ASSERT_TRUE(WinQueryPointerInfo(WinQueryPointer(HWND_DESKTOP), &info));
+  EXPECT_EQ(info.xHotspot, 1);  // 114
+  EXPECT_EQ(w.points, (std::vector<VK_POINT>{VK_POINT(5, 10), VK_POINT(55, 10)}));
 }
 
 TEST_F(Window, Timers) {
