@@ -26,7 +26,9 @@
 #include "pm_surface.h"
 #include "vk_arc.h"
 #include "vk_arced.h"
+#include "VK_EVENT.h"
 #include "vk_geint.h"
+#include "vk_mmenu.h"
 #include "vk_plfil.h"
 #include "vk_sitem.h"
 
@@ -428,8 +430,11 @@ TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   // Nothing frozen: a left click on a vertex starts nothing, a right click opens the vertex menu.
   EXPECT_EQ(d.send(WM_BUTTON1CLICK, {120, 120}), 0u);
   EXPECT_EQ(d.send(WM_BUTTON2CLICK, {120, 120}), 5u);
-  VK_VMENU* vertex = d.pe().GetMenu(VK_POLYLINE_EDITOR::VertexMenu);
+  VK_MAGIC_MENU* vertex = d.pe().GetMenu(VK_POLYLINE_EDITOR::VertexMenu);
   ASSERT_NE(vertex, nullptr);
+  EXPECT_STREQ(vertex->GetMenuTitle().Data(), "Vertex");
+  EXPECT_GT(vertex->GetStripHeight(), 0);
+  EXPECT_NE(vertex->GetItemChoiceHook(), nullptr);
   EXPECT_EQ(d.win.GetChild(VK_POLYLINE_EDITOR::VertexMenuId), vertex);
   ASSERT_EQ(vertex->Entries(), 6u);
   const unsigned short vertexIds[] = {111, 117, 118, 119, 120, 121};
@@ -438,6 +443,9 @@ TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   for (unsigned i = 0; i < 6; ++i) {
     EXPECT_EQ(vertex->At(i)->GetId(), vertexIds[i]);
     EXPECT_STREQ(vertex->At(i)->Data(), vertexNames[i]);
+    ASSERT_TRUE(vertex->At(i)->IsKindOf(VK_MAGIC_ITEM::Id));
+    EXPECT_NE(static_cast<VK_MAGIC_ITEM*>(vertex->At(i))->GetPicture(), nullptr);
+    EXPECT_NE(static_cast<VK_MAGIC_ITEM*>(vertex->At(i))->GetSecondPicture(), nullptr);
   }
   VK_VMENU* insert = vertex->At(0)->GetSubmenu();
   ASSERT_NE(insert, nullptr);
@@ -452,8 +460,9 @@ TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   }
   // A right click on a segment opens the line menu; elsewhere nothing.
   EXPECT_EQ(d.send(WM_BUTTON2CLICK, {120, 80}), 5u);
-  VK_VMENU* line = d.pe().GetMenu(VK_POLYLINE_EDITOR::LineMenu);
+  VK_MAGIC_MENU* line = d.pe().GetMenu(VK_POLYLINE_EDITOR::LineMenu);
   ASSERT_NE(line, nullptr);
+  EXPECT_STREQ(line->GetMenuTitle().Data(), "Line");
   EXPECT_EQ(d.win.GetChild(VK_POLYLINE_EDITOR::LineMenuId), line);
   const char* lineNames[] = {"Move Line", "Insert Vertex", "Rote line", "Delete line"};
   ASSERT_EQ(line->Entries(), 4u);
@@ -485,6 +494,13 @@ TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   EXPECT_EQ(d.ed->GetFreezArray()[1], d.row(MoveLineRow));
   EXPECT_EQ(d.send(WM_BUTTON1CLICK, {120, 80}), 6u);
   EXPECT_EQ(d.ed->GetScenario()->handler, VkScenarioHandler(&VK_POLYLINE_EDITOR::MoveLine));
+  // A tool button of the torn-off vertex menu freezes without ending the running scenario.
+  {
+    VK_EVENT chosen(117, vertex->At(1));
+    vertex->GetItemChoiceHook()(&chosen);
+    EXPECT_EQ(d.ed->GetFreezArray()[0], d.row(MoveVertexRow));
+    ASSERT_NE(d.ed->GetScenario(), nullptr);
+  }
   // A right click while it runs goes to the scenario (cancel), not to the menu.
   EXPECT_EQ(d.send(WM_BUTTON2CLICK, {120, 80}), 1u);
   EXPECT_EQ(d.ed->GetScenario(), nullptr);

@@ -6,11 +6,14 @@
 
 #include "VK_FACT.h"
 #include "VK_GELMN.h"
+#include "VK_BITMAP.h"
+#include "VK_EVENT.h"
 #include "VK_MENU.h"
 #include "VK_POLYL.h"
 #include "VK_PSPACE.h"
 #include "vk_epal.h"
 #include "vk_geint.h"
+#include "vk_mmenu.h"
 #include "vk_sitem.h"
 
 namespace {
@@ -892,45 +895,68 @@ vk_boolean VK_POLYLINE_EDITOR::DisplayScenarioList(const VK_POINT& windowPoint, 
   return 0;
 }
 
-VK_VMENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
+// The menus' freeze callback (a tool button of a torn-off menu was chosen): the item's row goes
+// into its editor's freeze array like a choice in the menu, but the running scenario goes on.
+void VK_POLYLINE_EDITOR::FreezFromTool(VK_EVENT* event) {
+  VK_OBJECT* data = event ? event->data : nullptr;
+  if (!data || !data->IsKindOf(VK_SCENARIO_ITEM::Id)) return;
+  VK_SCENARIO_ITEM* item = static_cast<VK_SCENARIO_ITEM*>(data);
+  SCENARIO_DEF* row = item->GetScenario();
+  VK_GRAPHICAL_EDITOR* editor = item->GetEditor();
+  if (!row || !editor) return;
+  SCENARIO_DEF** slots = editor->GetFreezArray();
+  const unsigned long n = editor->GetFreezArrayLength();
+  for (unsigned long i = 0; slots && i < n; ++i) {
+    if (!slots[i] || (slots[i]->hitCode == row->hitCode && slots[i]->mask == row->mask)) {
+      slots[i] = row;
+      return;
+    }
+  }
+}
+
+VK_MAGIC_MENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
   if (kind != VertexMenu && kind != LineMenu) return nullptr;
   const unsigned long menuId = kind == VertexMenu ? VertexMenuId : LineMenuId;
   // Without a window the menus are the process's; a window holds its own as children (and
   // destroys them with itself).
-  static VK_VMENU* processMenus[2] = {nullptr, nullptr};
-  VK_VMENU*& processMenu = processMenus[kind == VertexMenu ? 0 : 1];
+  static VK_MAGIC_MENU* processMenus[2] = {nullptr, nullptr};
+  VK_MAGIC_MENU*& processMenu = processMenus[kind == VertexMenu ? 0 : 1];
   if (window) {
     VK_WINDOW* held = window->GetChild(menuId);
-    if (held && held->IsKindOf(VK_VMENU::Id)) return static_cast<VK_VMENU*>(held);
+    if (held && held->IsKindOf(VK_MAGIC_MENU::Id)) return static_cast<VK_MAGIC_MENU*>(held);
   } else if (processMenu) {
     return processMenu;
   }
   SCENARIO_DEF* rows = FullScenariosArray();
-  VK_VMENU* menu = new VK_VMENU;
-  auto item = [&](VK_VMENU* into, int row, unsigned short id) {
-    VK_SCENARIO_ITEM* it = new VK_SCENARIO_ITEM(&rows[row], id);
-    into->Append(it);
+  auto item = [&](VK_MAGIC_MENU* into, int row, unsigned short id, unsigned short pic, unsigned short pic2) {
+    into->Append(new VK_SCENARIO_ITEM(&rows[row], id, new VK_BITMAP(pic), new VK_BITMAP(pic2)),
+                 VK_MAGIC_ITEM::OwnerDrawn);
   };
+  VK_MAGIC_MENU* menu;
   if (kind == VertexMenu) {
-    VK_VMENU* insert = new VK_VMENU;
-    item(insert, 15, 112);
-    item(insert, 11, 113);
-    item(insert, 12, 114);
-    item(insert, 13, 115);
-    item(insert, 14, 116);
-    menu->AppendSubmenu(new VK_MENU_ITEM("Insert Edge", 111, insert), insert);
-    item(menu, 5, 117);
-    item(menu, 8, 118);
-    item(menu, 18, 119);
-    item(menu, 17, 120);
-    item(menu, 16, 121);
+    menu = new VK_MAGIC_MENU("Vertex", 1);
+    VK_MAGIC_MENU* insert = new VK_MAGIC_MENU("", 0);
+    item(insert, 15, 112, 329, 330);
+    item(insert, 11, 113, 331, 332);
+    item(insert, 12, 114, 333, 334);
+    item(insert, 13, 115, 335, 336);
+    item(insert, 14, 116, 380, 381);
+    menu->AppendSubmenu(new VK_MAGIC_ITEM(VK_STRING("Insert Edge"), 111, new VK_BITMAP(346), new VK_BITMAP(328)),
+                        insert, VK_MAGIC_ITEM::OwnerDrawn);
+    item(menu, 5, 117, 337, 338);
+    item(menu, 8, 118, 339, 340);
+    item(menu, 18, 119, 341, 342);
+    item(menu, 17, 120, 343, 344);
+    item(menu, 16, 121, 345, 347);
     if (window) window->AddChild(InsertEdgeMenuId, insert);
   } else {
-    item(menu, 3, 111);
-    item(menu, 4, 112);
-    item(menu, 19, 113);
-    item(menu, 20, 114);
+    menu = new VK_MAGIC_MENU("Line", 1);
+    item(menu, 3, 111, 321, 322);
+    item(menu, 4, 112, 319, 320);
+    item(menu, 19, 113, 323, 324);
+    item(menu, 20, 114, 325, 326);
   }
+  menu->SetItemChoiceHook(&VK_POLYLINE_EDITOR::FreezFromTool);
   if (window)
     window->AddChild(menuId, menu);
   else
@@ -939,7 +965,7 @@ VK_VMENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
 }
 
 vk_boolean VK_POLYLINE_EDITOR::ShowMenu(const VK_POINT& point, unsigned long kind) const {
-  VK_VMENU* menu = GetMenu(kind);
+  VK_MAGIC_MENU* menu = GetMenu(kind);
   if (!menu) return 0;
   VK_POLYLINE_EDITOR* self = const_cast<VK_POLYLINE_EDITOR*>(this);
   auto claim = [&](VK_VMENU* m) {

@@ -11,7 +11,8 @@
 #include "VK_EDEDT.h"
 
 class VK_POLYLINE;
-class VK_VMENU;
+class VK_MAGIC_MENU;
+class VK_EVENT;
 
 class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
  public:
@@ -69,7 +70,11 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
   vk_boolean ShowMenu(const VK_POINT& point, unsigned long kind) const;
   // The menu of a kind as ShowMenu uses it (made on first use): one per editor window, which
   // holds it as a child; without a window one for the process. Null for another kind.
-  VK_VMENU* GetMenu(unsigned long kind) const;
+  VK_MAGIC_MENU* GetMenu(unsigned long kind) const;
+  // The menus' freeze callback for the buttons of a torn-off menu: the chosen item's row goes
+  // into the freeze array of the item's editor (first empty slot or the slot of the same hit
+  // code and mask) without ending the running scenario.
+  static void FreezFromTool(VK_EVENT* event);
 
   // Replaces the working copy (the old one is destroyed); null is refused.
   void SetTempData(VK_POLYLINE* t);
