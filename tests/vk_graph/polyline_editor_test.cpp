@@ -224,9 +224,13 @@ TEST(PolylineEditor, TableRowsAndRegistration) {
     EXPECT_EQ(t[i].creator, nullptr);
     EXPECT_EQ(t[i].visualizers, nullptr);
     EXPECT_EQ(t[i].visualClasses != nullptr, want[i].visual);
-    if (t[i].visualClasses) EXPECT_TRUE(sameList(t[i].visualClasses, visual));
+    if (t[i].visualClasses) {
+      EXPECT_TRUE(sameList(t[i].visualClasses, visual));
+    }
     EXPECT_EQ(t[i].correctorClasses != nullptr, want[i].correctors);
-    if (t[i].correctorClasses) EXPECT_TRUE(sameList(t[i].correctorClasses, correctors));
+    if (t[i].correctorClasses) {
+      EXPECT_TRUE(sameList(t[i].correctorClasses, correctors));
+    }
   }
   EXPECT_EQ(t[21].hitCode, 0u);
   EXPECT_EQ(t[21].name, nullptr);
@@ -602,7 +606,9 @@ TEST(PolylineEditor, MovingTheFirstSegmentMovesTheOrigin) {
     const VK_POINT mid((first.x + 140) / 2, (first.y + 60) / 2);
     ASSERT_EQ(d.send(WM_BUTTON1CLICK, mid), 6u);
     EXPECT_EQ(d.ed->GetScenario()->startHit.first, -1);
-    if (preceded) ASSERT_NE(d.pe().GetPrevious(), nullptr);
+    if (preceded) {
+      ASSERT_NE(d.pe().GetPrevious(), nullptr);
+    }
     EXPECT_EQ(d.send(WM_MOUSEMOVE, {mid.x + 3, mid.y + 30}), 1u);
     EXPECT_EQ(d.pe().GetMovedFirst(), VK_POINT(first.x + 3, first.y + 30));
     EXPECT_EQ(d.send(WM_MOUSEMOVE, {mid.x, mid.y + 20}), 1u);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "VK_FACT.h"
 #include "VK_GELMN.h"
@@ -34,9 +37,10 @@ const unsigned long correctorList[] = {4640, 4641, 4642, 4649, 0};
 const char* const kIncreaseHint = "You can add next vertex in current edge by click left mouse button";
 const char* const kFixVertexHint = "To fix moved vertex click left mouse button";
 
-// Marker squares reach this many pixels from their point; lines one.
-const long kMarkReachPixels = 6;
-// Joins of one-pixel lines stay this close to their vertex.
+// Marker squares reach three pixels from their point (paperReach adds one for rounding).
+const long kMarkReachPixels = 3;
+// Joins of one-pixel lines stay this close to their vertex (a mitre of the sharpest angle),
+// and a line's pixels one pixel from its ideal path.
 const long kJoinReachPixels = 6;
 
 // Contour classes a split inserts.
@@ -223,8 +227,133 @@ long VK_POLYLINE_EDITOR::paperReach(long pixels) const {
   return std::max<long>(1, static_cast<long>(window->TransformScreenWidthToPaper(pixels))) + 1;
 }
 
-void VK_POLYLINE_EDITOR::stepMove(bool origin, int64_t a, int64_t b, const VK_POINT& d) {
+// Only the marks round the moved points change, and the marks are two exclusive-or layers of
+// their own (the polyline in one stroke, the markers in one call), each the union of its
+// parts. So each layer is toggled inside a clip round what changes in it: every part that can
+// reach into the clip is taken off and put on again, drawn as a union as before, and the
+// result inside the clip is exactly the new layer; outside it nothing changed.
+//
+// Lines: the clip holds the changed segments and their joins. The segments that can reach into
+// it are drawn as maximal runs of consecutive segments; runs that could touch each other inside
+// the clip are drawn as one run from the first to the last, so that no pixel is toggled twice.
+// Markers: the clip holds the moved markers' old and new squares; the markers whose squares
+// reach into it are drawn in one call.
+void VK_POLYLINE_EDITOR::toggleMovedMarks(bool origin, int64_t a, int64_t b, const VK_POINT& d,
+                                          const VK_POINT& oldFirst, const VK_POINT& newFirst,
+                                          const std::function<void()>& apply) {
   const VK_POLYLINE& e = editPolyline();
+  const int64_t n = temp->GetCount();
+  const int64_t lo = origin ? -1 : std::min(a, b), hi = std::max(a, b);
+  auto oldAt = [&](int64_t i) -> VK_POINT { return i < 0 ? oldFirst : (*temp)[uint32_t(i)]; };
+  auto newAt = [&](int64_t i) -> VK_POINT {
+    if (i < 0) return newFirst;
+    if (i == a || i == b) {
+      VK_POINT q = e[uint32_t(i)];
+      q += d;
+      return q;
+    }
+    return (*temp)[uint32_t(i)];
+  };
+  const long join = paperReach(kJoinReachPixels), mark = paperReach(kMarkReachPixels);
+  // The changed segments run from point lo − 1 to point hi + 1.
+  VK_RECTANGLE segs(oldAt(lo));
+  for (int64_t i = std::max<int64_t>(lo - 1, -1); i <= std::min(hi + 1, n - 1); ++i) {
+    segs.Include(oldAt(i));
+    segs.Include(newAt(i));
+  }
+  const VK_RECTANGLE lineClip = grown(segs, join);
+  const VK_RECTANGLE lineReach = grown(lineClip, join);
+  VK_RECTANGLE moved(newAt(hi));
+  for (int64_t i = lo; i <= hi; ++i) {
+    moved.Include(oldAt(i));
+    moved.Include(newAt(i));
+  }
+  const VK_RECTANGLE markClip = grown(moved, mark);
+  const VK_RECTANGLE markReach = grown(markClip, mark);
+
+  // One pass over the points finds the runs of segments and the markers (a marker that can
+  // reach into its clip lies in the segments' reach, on a segment found there).
+  runs.clear();
+  markIndex.clear();
+  {
+    const VK_POINT* pts = temp->GetPoints();
+    for (uint32_t i = temp->NextSegmentNear(lineReach, oldFirst, 0); i < n;
+         i = temp->NextSegmentNear(lineReach, oldFirst, i + 1)) {
+      if (!runs.empty() && runs.back().second == int64_t(i) - 1)
+        runs.back().second = i;
+      else
+        runs.push_back(std::make_pair(int64_t(i), int64_t(i)));
+      const VK_POINT& q = pts[i];
+      if (q.x >= markReach.x1 && q.x <= markReach.x2 && q.y >= markReach.y1 && q.y <= markReach.y2)
+        markIndex.push_back(i);
+    }
+  }
+  // Runs whose boxes (with the joins' reach) meet could share pixels: one run then.
+  if (runs.size() > 1) {
+    std::vector<VK_RECTANGLE> boxes;
+    boxes.reserve(runs.size());
+    for (const auto& r : runs) {
+      VK_RECTANGLE box(oldAt(r.first - 1));
+      for (int64_t i = r.first; i <= r.second; ++i) {
+        box.Include(oldAt(i));
+        box.Include(newAt(i));
+      }
+      box.Include(newAt(r.first - 1));
+      boxes.push_back(grown(box, join));
+    }
+    bool apart = true;
+    for (size_t i = 0; apart && i < boxes.size(); ++i)
+      for (size_t j = i + 1; apart && j < boxes.size(); ++j)
+        if (rectanglesMeet(boxes[i], boxes[j].x1, boxes[j].y1, boxes[j].x2, boxes[j].y2)) apart = false;
+    if (!apart) {
+      const int64_t first = runs.front().first, last = runs.back().second;
+      runs.assign(1, std::make_pair(first, last));
+    }
+  }
+
+  RECTL saved;
+  const bool limited = GpiQueryViewingLimits(*space, &saved) &&
+                       !(saved.xLeft == INT32_MIN && saved.yBottom == INT32_MIN && saved.xRight == INT32_MAX &&
+                         saved.yTop == INT32_MAX);
+  auto within = [&](const VK_RECTANGLE& r, RECTL& out) {
+    out = RECTL{r.x1, r.y1, r.x2, r.y2};
+    if (limited) {
+      out.xLeft = std::max(out.xLeft, saved.xLeft);
+      out.yBottom = std::max(out.yBottom, saved.yBottom);
+      out.xRight = std::min(out.xRight, saved.xRight);
+      out.yTop = std::min(out.yTop, saved.yTop);
+    }
+    return out.xLeft <= out.xRight && out.yBottom <= out.yTop;
+  };
+  RECTL lineLimits, markLimits;
+  const bool lines = within(lineClip, lineLimits) && !runs.empty();
+  const bool markers = within(markClip, markLimits) && !markIndex.empty();
+  auto draw = [&](const VK_POINT& start) {
+    const VK_POINT* pts = temp->GetPoints();
+    space->SetStyle(GetEditPalette(2));
+    if (lines) {
+      GpiSetViewingLimits(*space, &lineLimits);
+      for (const auto& r : runs) {
+        space->Move(r.first == 0 ? start : pts[r.first - 1]);
+        space->PolyLine(pts + r.first, static_cast<unsigned long>(r.second - r.first + 1));
+      }
+    }
+    if (markers) {
+      GpiSetViewingLimits(*space, &markLimits);
+      markPoints.clear();
+      for (uint32_t i : markIndex) markPoints.push_back(pts[i]);
+      space->PolyMarker(markPoints.data(), markPoints.size());
+    }
+  };
+  const VK_RECTANGLE oldCover = temp->Cover(oldFirst);
+  draw(oldFirst);
+  apply();
+  draw(newFirst);
+  if (lines || markers) GpiSetViewingLimits(*space, limited ? &saved : nullptr);
+  DrawCoverDifferent(*space, oldCover, temp->Cover(newFirst));
+}
+
+void VK_POLYLINE_EDITOR::stepMove(bool origin, int64_t a, int64_t b, const VK_POINT& d) {
   const VK_POINT oldFirst = movedFirst;
   VK_POINT newFirst = movedFirst;
   if (origin) newFirst = VK_POINT(firstPoint.x + d.x, firstPoint.y + d.y);
@@ -245,82 +374,7 @@ void VK_POLYLINE_EDITOR::stepMove(bool origin, int64_t a, int64_t b, const VK_PO
     apply();
     marks(*temp, newFirst);
   } else {
-    // Only the marks round the moved points change. Inside a clip round them (old and new
-    // places, their neighbours and the markers' reach), the marks of every segment and marker
-    // that can reach into the clip are taken off and put on again: in one stroke each, as the
-    // whole marks were drawn, so the exclusive-or result inside is exactly the new marks.
-    const int64_t n = temp->GetCount();
-    const int64_t lo = origin ? -1 : std::min(a, b), hi = std::max(a, b);
-    auto oldAt = [&](int64_t i) -> VK_POINT { return i < 0 ? oldFirst : (*temp)[uint32_t(i)]; };
-    auto newAt = [&](int64_t i) -> VK_POINT {
-      if (i < 0) return newFirst;
-      if (i == a || i == b) {
-        VK_POINT q = e[uint32_t(i)];
-        q += d;
-        return q;
-      }
-      return (*temp)[uint32_t(i)];
-    };
-    VK_RECTANGLE changed(oldAt(lo));
-    for (int64_t i = std::max<int64_t>(lo - 1, -1); i <= std::min(hi + 1, n - 1); ++i) {
-      changed.Include(oldAt(i));
-      changed.Include(newAt(i));
-    }
-    const VK_RECTANGLE clip = grown(changed, paperReach(kMarkReachPixels));
-    const VK_RECTANGLE reach = grown(clip, paperReach(kJoinReachPixels));
-    int64_t s0 = n, s1 = -1, m0 = n, m1 = -1;
-    {
-      const VK_POINT* pts = temp->GetPoints();
-      VK_POINT prev = oldFirst;
-      for (int64_t i = 0; i < n; ++i) {
-        const VK_POINT& q = pts[i];
-        const int32_t x1 = std::min(prev.x, q.x), x2 = std::max(prev.x, q.x);
-        const int32_t y1 = std::min(prev.y, q.y), y2 = std::max(prev.y, q.y);
-        if (rectanglesMeet(reach, x1, y1, x2, y2)) {
-          if (s0 == n) s0 = i;
-          s1 = i;
-          if (q.x >= reach.x1 && q.x <= reach.x2 && q.y >= reach.y1 && q.y <= reach.y2) {
-            if (m0 == n) m0 = i;
-            m1 = i;
-          }
-        }
-        prev = q;
-      }
-      // A segment from the old or the new origin is always in the clip when the origin moves.
-      if (origin && n > 0 && s0 == n) s0 = s1 = 0;
-    }
-    const VK_RECTANGLE oldCover = temp->Cover(oldFirst);
-    RECTL saved;
-    const bool limited = GpiQueryViewingLimits(*space, &saved) &&
-                         !(saved.xLeft == INT32_MIN && saved.yBottom == INT32_MIN && saved.xRight == INT32_MAX &&
-                           saved.yTop == INT32_MAX);
-    RECTL limits{clip.x1, clip.y1, clip.x2, clip.y2};
-    if (limited) {
-      limits.xLeft = std::max(limits.xLeft, saved.xLeft);
-      limits.yBottom = std::max(limits.yBottom, saved.yBottom);
-      limits.xRight = std::min(limits.xRight, saved.xRight);
-      limits.yTop = std::min(limits.yTop, saved.yTop);
-    }
-    const bool visible = limits.xLeft <= limits.xRight && limits.yBottom <= limits.yTop;
-    auto run = [&](const VK_POINT& start) {
-      const VK_POINT* pts = temp->GetPoints();
-      space->SetStyle(GetEditPalette(2));
-      if (s1 >= 0) {
-        space->Move(s0 == 0 ? start : pts[s0 - 1]);
-        space->PolyLine(pts + s0, static_cast<unsigned long>(s1 - s0 + 1));
-      }
-      if (m1 >= 0) space->PolyMarker(pts + m0, static_cast<unsigned long>(m1 - m0 + 1));
-    };
-    if (visible) {
-      GpiSetViewingLimits(*space, &limits);
-      run(oldFirst);
-    }
-    apply();
-    if (visible) {
-      run(newFirst);
-      GpiSetViewingLimits(*space, limited ? &saved : nullptr);
-    }
-    DrawCoverDifferent(*space, oldCover, temp->Cover(newFirst));
+    toggleMovedMarks(origin, a, b, d, oldFirst, newFirst, apply);
   }
   chainMark(*temp);
   if (origin) MarkPreviosEdge();

@@ -8,6 +8,10 @@
 // step costs the same on a long polyline as on a short one apart from one pass over its points.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "VK_EDEDT.h"
 
 class VK_POLYLINE;
@@ -100,6 +104,9 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
   // b (b may equal a; a = −1: none) moved by d, and with the origin moved too when `origin`;
   // the marks on screen follow, toggled only where they change.
   void stepMove(bool origin, int64_t a, int64_t b, const VK_POINT& d);
+  // The fast part of a move step for plain polylines: only the marks that change.
+  void toggleMovedMarks(bool origin, int64_t a, int64_t b, const VK_POINT& d, const VK_POINT& oldFirst,
+                        const VK_POINT& newFirst, const std::function<void()>& apply);
   // A distance of so many window pixels in paper units, at least one unit more.
   long paperReach(long pixels) const;
   // Puts temp back to the edited polyline with the vertices a and b (b may equal a; −1 none)
@@ -126,4 +133,9 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
   // The box of the points that a move leaves in place, and whether there are any.
   VK_RECTANGLE othersBox;
   bool othersBoxSet;
+  // Scratch of the move steps, kept to spare allocations: runs of segments, the markers'
+  // indexes and points.
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  std::vector<uint32_t> markIndex;
+  std::vector<VK_POINT> markPoints;
 };
