@@ -519,6 +519,36 @@ TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   EXPECT_EQ(d.ed->DisplayScenarioList(Z, corner), 0);
 }
 
+// An editor that goes while its scenario runs ends the scenario (the record is the class's),
+// and the menus the window keeps no longer lead to it.
+TEST(PolylineEditor, AnEditorThatGoesLeavesNothingBehind) {
+  Desk d;
+  VK_POLYLINE* p = d.addPolyline({{120, 40}, {120, 120}, {40, 120}});
+  d.edit(*p, F);
+  EXPECT_EQ(d.send(WM_BUTTON2CLICK, {120, 120}), 5u);
+  VK_MAGIC_MENU* vertex = d.pe().GetMenu(VK_POLYLINE_EDITOR::VertexMenu);
+  ASSERT_TRUE(vertex->ChooseItem(117));
+  ASSERT_EQ(d.send(WM_BUTTON1CLICK, {120, 120}), 6u);
+  SCENARIO_DEF** slots = d.ed->GetFreezArray();
+  // A copy going does not touch the scenario of the editor that runs it.
+  delete static_cast<VK_POLYLINE_EDITOR*>(d.ed->Duplicate());
+  ASSERT_NE(d.ed->GetScenario(), nullptr);
+  d.win.SetRootEditor(nullptr);
+  delete d.ed;
+  d.ed = nullptr;
+  VK_POLYLINE_EDITOR next(*p);
+  EXPECT_EQ(next.GetScenario(), nullptr);
+  EXPECT_EQ(vertex->receiver, nullptr);
+  VK_SCENARIO_ITEM* move = static_cast<VK_SCENARIO_ITEM*>(vertex->At(1));
+  EXPECT_EQ(move->GetEditor(), nullptr);
+  EXPECT_EQ(static_cast<VK_SCENARIO_ITEM*>(vertex->At(0)->GetSubmenu()->At(0))->GetEditor(), nullptr);
+  // A tool button chosen now freezes nothing.
+  slots[0] = nullptr;
+  VK_EVENT chosen(117, move);
+  vertex->GetItemChoiceHook()(&chosen);
+  EXPECT_EQ(slots[0], nullptr);
+}
+
 // Rows that can be frozen and shown but never start.
 TEST(PolylineEditor, UnfinishedRowsNeverStart) {
   Desk d;

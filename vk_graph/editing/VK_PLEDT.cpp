@@ -29,6 +29,8 @@ VK_OBJECT* createEditor() { return new VK_POLYLINE_EDITOR; }
 
 // The running scenario of the class and its freeze array.
 EDIT_SCENARIO* running = nullptr;
+// The editor whose scenario the record is.
+const VK_POLYLINE_EDITOR* runningEditor = nullptr;
 SCENARIO_DEF** freezSlots = nullptr;
 
 const unsigned long visualList[] = {4635, 4637, 4652, 0};
@@ -76,6 +78,26 @@ VK_POLYLINE_EDITOR::VK_POLYLINE_EDITOR(const VK_POLYLINE_EDITOR& other)
       movedFirst(0, 0), previousEnd(0, 0), previewLive(false), othersBoxSet(false) {}
 
 VK_POLYLINE_EDITOR::~VK_POLYLINE_EDITOR() {
+  // A scenario of this editor must not outlive it: the record is class-wide, and the next
+  // polyline editor would receive its events.
+  if (GetScenario() && runningEditor == this) RemoveScenario();
+  // The menus outlive their editors (the window keeps them): nothing of theirs may point here.
+  auto release = [this](VK_VMENU* m) {
+    if (!m) return;
+    if (m->receiver == this) m->ChangeResiver(nullptr);
+    for (unsigned long i = 0; i < m->Entries(); ++i) {
+      VK_MENU_ITEM* it = m->At(i);
+      if (it && it->IsKindOf(VK_SCENARIO_ITEM::Id) && static_cast<VK_SCENARIO_ITEM*>(it)->GetEditor() == this)
+        static_cast<VK_SCENARIO_ITEM*>(it)->SetEditor(nullptr);
+    }
+  };
+  for (unsigned long kind : {VertexMenu, LineMenu}) {
+    VK_MAGIC_MENU* m = existingMenu(kind);
+    release(m);
+    if (m)
+      for (unsigned long i = 0; i < m->Entries(); ++i)
+        if (m->At(i) && m->At(i)->GetSubmenu()) release(m->At(i)->GetSubmenu());
+  }
   delete temp;
   delete previous;
 }
@@ -159,7 +181,10 @@ SCENARIO_DEF* VK_POLYLINE_EDITOR::FullScenariosArray() const {
 SCENARIO_DEF* VK_POLYLINE_EDITOR::GetCreationScenario(unsigned long, const VK_POINT&) { return FullScenariosArray(); }
 
 EDIT_SCENARIO* VK_POLYLINE_EDITOR::GetScenario() const { return running; }
-void VK_POLYLINE_EDITOR::SetScenario(EDIT_SCENARIO* record) { running = record; }
+void VK_POLYLINE_EDITOR::SetScenario(EDIT_SCENARIO* record) {
+  running = record;
+  runningEditor = record ? this : nullptr;
+}
 SCENARIO_DEF** VK_POLYLINE_EDITOR::GetFreezArray() const { return freezArray(freezSlots, FreezSlots); }
 unsigned long VK_POLYLINE_EDITOR::GetFreezArrayLength() const { return FreezSlots; }
 
@@ -968,19 +993,26 @@ void VK_POLYLINE_EDITOR::FreezFromTool(VK_EVENT* event) {
   }
 }
 
+namespace {
+// Without a window the menus are the process's; a window holds its own as children (and
+// destroys them with itself).
+VK_MAGIC_MENU*& processMenuOf(unsigned long kind) {
+  static VK_MAGIC_MENU* menus[2] = {nullptr, nullptr};
+  return menus[kind == VK_POLYLINE_EDITOR::VertexMenu ? 0 : 1];
+}
+}  // namespace
+
+VK_MAGIC_MENU* VK_POLYLINE_EDITOR::existingMenu(unsigned long kind) const {
+  if (kind != VertexMenu && kind != LineMenu) return nullptr;
+  if (!window) return processMenuOf(kind);
+  VK_WINDOW* held = window->GetChild(kind == VertexMenu ? VertexMenuId : LineMenuId);
+  return held && held->IsKindOf(VK_MAGIC_MENU::Id) ? static_cast<VK_MAGIC_MENU*>(held) : nullptr;
+}
+
 VK_MAGIC_MENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
   if (kind != VertexMenu && kind != LineMenu) return nullptr;
   const unsigned long menuId = kind == VertexMenu ? VertexMenuId : LineMenuId;
-  // Without a window the menus are the process's; a window holds its own as children (and
-  // destroys them with itself).
-  static VK_MAGIC_MENU* processMenus[2] = {nullptr, nullptr};
-  VK_MAGIC_MENU*& processMenu = processMenus[kind == VertexMenu ? 0 : 1];
-  if (window) {
-    VK_WINDOW* held = window->GetChild(menuId);
-    if (held && held->IsKindOf(VK_MAGIC_MENU::Id)) return static_cast<VK_MAGIC_MENU*>(held);
-  } else if (processMenu) {
-    return processMenu;
-  }
+  if (VK_MAGIC_MENU* made = existingMenu(kind)) return made;
   SCENARIO_DEF* rows = FullScenariosArray();
   auto item = [&](VK_MAGIC_MENU* into, int row, unsigned short id, unsigned short pic, unsigned short pic2) {
     into->Append(new VK_SCENARIO_ITEM(&rows[row], id, new VK_BITMAP(pic), new VK_BITMAP(pic2)),
@@ -1014,7 +1046,7 @@ VK_MAGIC_MENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
   if (window)
     window->AddChild(menuId, menu);
   else
-    processMenu = menu;
+    processMenuOf(kind) = menu;
   return menu;
 }
 

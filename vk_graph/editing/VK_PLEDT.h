@@ -30,6 +30,8 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
   explicit VK_POLYLINE_EDITOR(VK_POLYLINE& polyline);
   VK_POLYLINE_EDITOR(const VK_POLYLINE_EDITOR& other);
   VK_POLYLINE_EDITOR& operator=(const VK_POLYLINE_EDITOR&) = delete;
+  // Ends a running scenario of the class and lets go of the menus (their receiver and items
+  // no longer name this editor). The editor window must still exist.
   ~VK_POLYLINE_EDITOR() override;
 
   const char* ClassName() const override;
@@ -95,6 +97,8 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
 
  private:
   VK_POLYLINE& editPolyline() const;
+  // The menu of a kind if it was made (for this window, or the process's), else null.
+  VK_MAGIC_MENU* existingMenu(unsigned long kind) const;
   // The edit marks of a polyline drawn from `from` (toggle).
   void marks(const VK_POLYLINE& p, const VK_POINT& from) const;
   // The chained contour's mark from the polyline's last point, when the edited vertex or

@@ -12,6 +12,8 @@ VK_OBJECT* createEditor() { return new VK_ARC_EDITOR; }
 [[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_ARC_EDITOR::Id, "VK_ARC_EDITOR::", createEditor);
 
 EDIT_SCENARIO* running = nullptr;
+// The editor whose scenario the record is.
+const VK_ARC_EDITOR* runningEditor = nullptr;
 SCENARIO_DEF** freezSlots = nullptr;
 
 const char* const kMiddleHint = "To add arc middle point click left mouse button";
@@ -22,6 +24,11 @@ const char* const kEndHint = "To add arc end point click left mouse button";
 VK_ARC_EDITOR::VK_ARC_EDITOR() {}
 VK_ARC_EDITOR::VK_ARC_EDITOR(VK_ARC& arc) : VK_EDGE_EDITOR(arc) {}
 VK_ARC_EDITOR::VK_ARC_EDITOR(const VK_ARC_EDITOR& other) : VK_EDGE_EDITOR(other) {}
+
+// The running record is class-wide: it must not outlive the editor.
+VK_ARC_EDITOR::~VK_ARC_EDITOR() {
+  if (GetScenario() && runningEditor == this) RemoveScenario();
+}
 
 const char* VK_ARC_EDITOR::ClassName() const { return "VK_ARC_EDITOR::"; }
 unsigned long VK_ARC_EDITOR::ClassId() const { return Id; }
@@ -50,7 +57,10 @@ SCENARIO_DEF* VK_ARC_EDITOR::FullScenariosArray() const {
 
 SCENARIO_DEF* VK_ARC_EDITOR::GetCreationScenario(unsigned long, const VK_POINT&) { return FullScenariosArray(); }
 EDIT_SCENARIO* VK_ARC_EDITOR::GetScenario() const { return running; }
-void VK_ARC_EDITOR::SetScenario(EDIT_SCENARIO* record) { running = record; }
+void VK_ARC_EDITOR::SetScenario(EDIT_SCENARIO* record) {
+  running = record;
+  runningEditor = record ? this : nullptr;
+}
 SCENARIO_DEF** VK_ARC_EDITOR::GetFreezArray() const { return freezArray(freezSlots, FreezSlots); }
 unsigned long VK_ARC_EDITOR::GetFreezArrayLength() const { return FreezSlots; }
 

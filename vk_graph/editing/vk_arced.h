@@ -15,6 +15,7 @@ class VK_GRAPH_API VK_ARC_EDITOR : public VK_EDGE_EDITOR {
   VK_ARC_EDITOR();
   explicit VK_ARC_EDITOR(VK_ARC& arc);
   VK_ARC_EDITOR(const VK_ARC_EDITOR& other);
+  ~VK_ARC_EDITOR() override;
 
   const char* ClassName() const override;
   unsigned long ClassId() const override;
