@@ -252,6 +252,47 @@ long VK_POLYLINE_EDITOR::paperReach(long pixels) const {
   return std::max<long>(1, static_cast<long>(window->TransformScreenWidthToPaper(pixels))) + 1;
 }
 
+void VK_POLYLINE_EDITOR::SegmentGrid::Build(const VK_POLYLINE& p, const VK_POINT& first) {
+  Clear();
+  const uint32_t n = p.GetCount();
+  if (n == 0) return;
+  area = p.Cover(first);
+  const int64_t w = int64_t(area.x2) - area.x1 + 1, h = int64_t(area.y2) - area.y1 + 1;
+  // About 128 cells along the longer side; no cell smaller than 8 units.
+  cell = std::max<int64_t>(8, (std::max(w, h) + 127) / 128);
+  cols = (w + cell - 1) / cell;
+  rows = (h + cell - 1) / cell;
+  start.assign(static_cast<size_t>(cols * rows + 1), 0);
+  const VK_POINT* pts = p.GetPoints();
+  auto cells = [&](uint32_t i, auto&& each) {
+    const VK_POINT& a = i == 0 ? first : pts[i - 1];
+    const VK_POINT& b = pts[i];
+    const int64_t c1 = (std::min<int64_t>(a.x, b.x) - area.x1) / cell, c2 = (std::max<int64_t>(a.x, b.x) - area.x1) / cell;
+    const int64_t r1 = (std::min<int64_t>(a.y, b.y) - area.y1) / cell, r2 = (std::max<int64_t>(a.y, b.y) - area.y1) / cell;
+    for (int64_t r = r1; r <= r2; ++r)
+      for (int64_t c = c1; c <= c2; ++c) each(static_cast<size_t>(r * cols + c));
+  };
+  for (uint32_t i = 0; i < n; ++i) cells(i, [&](size_t k) { ++start[k + 1]; });
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  segments.assign(start.back(), 0);
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (uint32_t i = 0; i < n; ++i) cells(i, [&](size_t k) { segments[fill[k]++] = i; });
+}
+
+void VK_POLYLINE_EDITOR::SegmentGrid::Collect(const VK_RECTANGLE& r, std::vector<uint32_t>& out) const {
+  if (!Ready()) return;
+  const int64_t c1 = std::max<int64_t>(0, (int64_t(r.x1) - area.x1) / cell);
+  const int64_t c2 = std::min<int64_t>(cols - 1, (int64_t(r.x2) - area.x1) / cell);
+  const int64_t r1 = std::max<int64_t>(0, (int64_t(r.y1) - area.y1) / cell);
+  const int64_t r2 = std::min<int64_t>(rows - 1, (int64_t(r.y2) - area.y1) / cell);
+  if (int64_t(r.x2) < area.x1 || int64_t(r.y2) < area.y1) return;
+  for (int64_t row = r1; row <= r2; ++row)
+    for (int64_t c = c1; c <= c2; ++c) {
+      const size_t k = static_cast<size_t>(row * cols + c);
+      out.insert(out.end(), segments.begin() + start[k], segments.begin() + start[k + 1]);
+    }
+}
+
 // Only the marks round the moved points change, and the marks are two exclusive-or layers of
 // their own (the polyline in one stroke, the markers in one call), each the union of its
 // parts. So each layer is toggled inside a clip round what changes in it: every part that can
@@ -296,14 +337,14 @@ void VK_POLYLINE_EDITOR::toggleMovedMarks(bool origin, int64_t a, int64_t b, con
   const VK_RECTANGLE markClip = grown(moved, mark);
   const VK_RECTANGLE markReach = grown(markClip, mark);
 
-  // One pass over the points finds the runs of segments and the markers (a marker that can
-  // reach into its clip lies in the segments' reach, on a segment found there).
+  // The segments that can reach into the line clip, in index order: from the grid when there is
+  // one (the moved segments added, since they left their cells), else one pass over all. A
+  // marker that can reach into its clip lies in the segments' reach, on a segment found there.
   runs.clear();
   markIndex.clear();
   {
     const VK_POINT* pts = temp->GetPoints();
-    for (uint32_t i = temp->NextSegmentNear(lineReach, oldFirst, 0); i < n;
-         i = temp->NextSegmentNear(lineReach, oldFirst, i + 1)) {
+    auto take = [&](uint32_t i) {
       if (!runs.empty() && runs.back().second == int64_t(i) - 1)
         runs.back().second = i;
       else
@@ -311,6 +352,26 @@ void VK_POLYLINE_EDITOR::toggleMovedMarks(bool origin, int64_t a, int64_t b, con
       const VK_POINT& q = pts[i];
       if (q.x >= markReach.x1 && q.x <= markReach.x2 && q.y >= markReach.y1 && q.y <= markReach.y2)
         markIndex.push_back(i);
+    };
+    if (grid.Ready()) {
+      candidates.clear();
+      grid.Collect(lineReach, candidates);
+      for (int64_t i = std::max<int64_t>(lo, 0); i <= std::min(hi + 1, n - 1); ++i)
+        candidates.push_back(static_cast<uint32_t>(i));
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      for (uint32_t i : candidates) {
+        if (i >= n) continue;
+        const VK_POINT& prev = i == 0 ? oldFirst : pts[i - 1];
+        const VK_POINT& q = pts[i];
+        if (rectanglesMeet(lineReach, std::min(prev.x, q.x), std::min(prev.y, q.y), std::max(prev.x, q.x),
+                           std::max(prev.y, q.y)))
+          take(i);
+      }
+    } else {
+      for (uint32_t i = temp->NextSegmentNear(lineReach, oldFirst, 0); i < n;
+           i = temp->NextSegmentNear(lineReach, oldFirst, i + 1))
+        take(i);
     }
   }
   // Runs whose boxes (with the joins' reach) meet could share pixels: one run then.
@@ -613,6 +674,7 @@ unsigned long VK_POLYLINE_EDITOR::MoveVertex(unsigned long code, const VK_POINT&
       temp->FastCopy(e);
       movedFirst = firstPoint;
       prepareOthersBox(hit.first, hit.first);
+      grid.Build(*temp, firstPoint);
       if (feedbackShown()) {
         VK_XOR_SCOPE xorScope(space);
         chainMark(*temp);
@@ -683,6 +745,7 @@ unsigned long VK_POLYLINE_EDITOR::MoveLine(unsigned long code, const VK_POINT& p
       PrepareEdition();
       rec->startHit = hit;
       prepareOthersBox(hit.first, hit.second);
+      grid.Build(*temp, firstPoint);
       if (feedbackShown()) {
         VK_XOR_SCOPE xorScope(space);
         extras();

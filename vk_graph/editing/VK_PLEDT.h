@@ -137,6 +137,24 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
   // The box of the points that a move leaves in place, and whether there are any.
   VK_RECTANGLE othersBox;
   bool othersBoxSet;
+  // Where the segments lie, made when a move starts, so that a step looks only at the
+  // segments near the moved ones: square cells over the polyline's cover, each listing (in
+  // index order) the segments whose boxes meet it. Only the moved segments leave their cells,
+  // and a step takes those anyway.
+  struct SegmentGrid {
+    VK_RECTANGLE area;
+    int64_t cell = 1;
+    int64_t cols = 0, rows = 0;
+    std::vector<uint32_t> start;
+    std::vector<uint32_t> segments;
+    void Build(const VK_POLYLINE& p, const VK_POINT& first);
+    void Clear() { start.clear(), segments.clear(); }
+    bool Ready() const { return !start.empty(); }
+    // Every segment listed in a cell that r meets, possibly more than once.
+    void Collect(const VK_RECTANGLE& r, std::vector<uint32_t>& out) const;
+  };
+  SegmentGrid grid;
+  std::vector<uint32_t> candidates;
   // Scratch of the move steps, kept to spare allocations: runs of segments, the markers'
   // indexes and points.
   std::vector<std::pair<int64_t, int64_t>> runs;
