@@ -427,6 +427,47 @@ TEST(PolylineEditor, PreviewIsExactlyTheFeedbackDuringDrags) {
   }
 }
 
+// The same on a long polyline that crosses itself everywhere, with markers crowding each other:
+// only what changes is redrawn, and the result must still be exactly the preview.
+TEST(PolylineEditor, PartialRedrawOnACrowdedPolylineIsExact) {
+  Desk d;
+  VK_POLYLINE* p = new VK_POLYLINE;
+  uint32_t r = 7;
+  auto rnd = [&](int n) {
+    r = r * 1664525u + 1013904223u;
+    return int((r >> 8) % uint32_t(n));
+  };
+  for (int i = 0; i < 400; ++i) p->Increase(VK_POINT(10 + rnd(W - 20), 10 + rnd(H - 20)));
+  p->RecalcInsideCover();
+  d.element.SetFirstPoint(F);
+  d.element.Append(p);
+  d.edit(*p, F);
+  VK_PSPACE blank;
+  ASSERT_TRUE(blank.CreateMemory(W, H));
+  noise(blank);
+  // Both moves frozen: a click on a vertex starts whichever the hit test finds first there, the
+  // vertex or a segment of another part passing by.
+  d.ed->FreezScenario(d.row(MoveVertexRow));
+  d.ed->FreezScenario(d.row(MoveLineRow));
+  int started = 0;
+  for (int round = 0; round < 12; ++round) {
+    const VK_POINT at = (*p)[50 + rnd(300)];
+    if (d.send(WM_BUTTON1CLICK, at) != 6u) continue;
+    ++started;
+    for (int m = 0; m < 6; ++m) {
+      const VK_POINT to(at.x + rnd(41) - 20, at.y + rnd(41) - 20);
+      SCOPED_TRACE(str({at, to}));
+      EXPECT_EQ(d.send(WM_MOUSEMOVE, to), 1u);
+      ASSERT_TRUE(d.ed->HideXOR(d.win.GetPresentationSpace(), nullptr));
+      ASSERT_EQ(pixels(d.win.GetPresentationSpace()), pixels(blank));
+      ASSERT_TRUE(d.ed->ShowXOR(d.win.GetPresentationSpace(), nullptr));
+    }
+    EXPECT_EQ(d.send(WM_BUTTON1CLICK, at), 4u);
+    d.expectCleanMarks("after a crowded move");
+  }
+  EXPECT_EQ(started, 12);
+}
+
 TEST(PolylineEditor, ContextMenusFreezeAndTheFrozenRowStarts) {
   Desk d;
   VK_POLYLINE* p = d.addPolyline({{120, 40}, {120, 120}, {40, 120}});
