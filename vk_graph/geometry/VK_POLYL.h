@@ -91,9 +91,9 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   vk_boolean InsertBefore(const VK_POINT& p, uint32_t i);
   vk_boolean Remove(uint32_t a, uint32_t b);
   // The first segment at or after `from` whose box meets r (segment i runs from point i − 1,
-  // or first for i = 0, to point i), or the count when there is none. One pass of a few
-  // comparisons a segment, in blocks without branches: what hit tests and editors use to find
-  // the few segments of a long polyline near a place.
+  // or first for i = 0, to point i), or the count when there is none. Segments are compared
+  // four at a time: what hit tests and editors use to find the few segments of a long
+  // polyline near a place.
   uint32_t NextSegmentNear(const VK_RECTANGLE& r, const VK_POINT& first, uint32_t from) const;
   // Overwrites point i and grows the cover to include it, without a pass over all points (an
   // editor that drags one vertex keeps the cover exact itself); false out of range.
