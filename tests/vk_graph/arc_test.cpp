@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "VK_EDEDT.h"
 #include "VK_FACT.h"
 #include "VK_POLYL.h"
 #include "graph_test.h"
@@ -45,7 +46,12 @@ TEST_F(Arc, NewArcAndIdentity) {
   EXPECT_STREQ(a.ClassName(), "VK_ARC::");
   EXPECT_TRUE(a.IsKindOf(4608));
   EXPECT_FALSE(a.IsKindOf(4618));
-  EXPECT_EQ(a.Editor(), nullptr);
+  {
+    std::unique_ptr<VK_EDGE_EDITOR> editor(a.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ClassId(), 4621u);
+    EXPECT_EQ(editor->GetCurrentData(), &a);
+  }
   a.SetCount(1);
   EXPECT_TRUE(a.IsEmpty());
   a.SetCount(2);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "VK_EDEDT.h"
 #include "VK_FACT.h"
 #include "graph_test.h"
 #include "vk_plfil.h"
@@ -34,7 +35,12 @@ TEST_F(Fillet, IdentityAndCopies) {
   EXPECT_STREQ(f.ClassName(), "VK_POLYFILLET::");
   EXPECT_TRUE(f.IsKindOf(4618));
   EXPECT_TRUE(f.IsKindOf(4608));
-  EXPECT_EQ(f.Editor(), nullptr);
+  {
+    std::unique_ptr<VK_EDGE_EDITOR> editor(f.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ClassId(), 4619u);
+    EXPECT_EQ(editor->GetCurrentData(), &f);
+  }
   std::unique_ptr<VK_OBJECT> dup(f.Duplicate()), species(f.NewSpecies()), built(BuildObject("VK_POLYFILLET::"));
   ASSERT_TRUE(dup && species && built);
   EXPECT_EQ(dup->ClassId(), 4622u);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "VK_EDEDT.h"
 #include "VK_FACT.h"
 #include "VK_POLYL.h"
 #include "graph_test.h"
@@ -46,7 +47,12 @@ TEST_F(Polyline, ConstructionAndIdentity) {
   EXPECT_EQ(empty.ClassId(), 4618u);
   EXPECT_STREQ(empty.ClassName(), "VK_POLYLINE::");
   EXPECT_TRUE(empty.IsKindOf(4608));
-  EXPECT_EQ(empty.Editor(), nullptr);
+  {
+    std::unique_ptr<VK_EDGE_EDITOR> editor(empty.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ClassId(), 4619u);
+    EXPECT_EQ(editor->GetCurrentData(), &empty);
+  }
 
   VK_POLYLINE one(VK_POINT(3, -4));
   EXPECT_EQ(pointsOf(one), (std::vector<VK_POINT>{{3, -4}}));

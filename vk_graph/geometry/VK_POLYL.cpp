@@ -7,6 +7,7 @@
 #include <new>
 
 #include "VK_FACT.h"
+#include "VK_PLEDT.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
 #include "vk_epal.h"
@@ -104,7 +105,61 @@ unsigned long VK_POLYLINE::ClassId() const { return Id; }
 const unsigned long* VK_POLYLINE::IdArray() const { return polylineIds; }
 VK_OBJECT* VK_POLYLINE::NewSpecies() const { return new VK_POLYLINE(); }
 VK_OBJECT* VK_POLYLINE::Duplicate() const { return new VK_POLYLINE(*this); }
-VK_EDGE_EDITOR* VK_POLYLINE::Editor() const { return nullptr; }
+VK_EDGE_EDITOR* VK_POLYLINE::Editor() const { return new VK_POLYLINE_EDITOR(const_cast<VK_POLYLINE&>(*this)); }
+
+uint32_t VK_POLYLINE::NextSegmentNear(const VK_RECTANGLE& r, const VK_POINT& first, uint32_t from) const {
+  const int32_t left = r.x1, bottom = r.y1, right = r.x2, top = r.y2;
+  auto out = [&](const VK_POINT& a, const VK_POINT& b) {
+    return ((a.x < left) & (b.x < left)) | ((a.x > right) & (b.x > right)) | ((a.y < bottom) & (b.y < bottom)) |
+           ((a.y > top) & (b.y > top));
+  };
+  uint32_t i = from;
+  if (i >= count) return count;
+  if (i == 0) {
+    if (!out(first, points[0])) return 0;
+    i = 1;
+  }
+  // Four segments at a time: the four end points and the four start points (the same points
+  // one back) as vectors of x, y pairs, compared with the rectangle's sides at once. A segment is
+  // away when both its ends lie beyond the same side.
+  typedef int32_t v4 __attribute__((vector_size(16)));
+  const v4 low = {left, bottom, left, bottom}, high = {right, top, right, top};
+  const VK_POINT* p = points;
+  auto load = [](const VK_POINT* at) {
+    v4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  while (i + 4 <= count) {
+    const v4 b0 = load(p + i), b1 = load(p + i + 2);
+    const v4 a0 = load(p + i - 1), a1 = load(p + i + 1);
+    // Per coordinate: both ends below the low side or both above the high side.
+    const v4 away0 = ((a0 < low) & (b0 < low)) | ((a0 > high) & (b0 > high));
+    const v4 away1 = ((a1 < low) & (b1 < low)) | ((a1 > high) & (b1 > high));
+    // A segment is away when its x or its y is: lanes (x, y) of each point or-ed together.
+#if defined(__clang__)
+    const v4 seg = __builtin_shufflevector(away0, away1, 0, 2, 4, 6) | __builtin_shufflevector(away0, away1, 1, 3, 5, 7);
+#else
+    const v4 seg = __builtin_shuffle(away0, away1, (v4){0, 2, 4, 6}) | __builtin_shuffle(away0, away1, (v4){1, 3, 5, 7});
+#endif
+    if (seg[0] & seg[1] & seg[2] & seg[3]) {
+      i += 4;
+      continue;
+    }
+    for (uint32_t k = 0; k < 4; ++k)
+      if (!seg[k]) return i + k;
+  }
+  for (; i < count; ++i)
+    if (!out(p[i - 1], p[i])) return i;
+  return count;
+}
+
+vk_boolean VK_POLYLINE::SetPoint(uint32_t i, const VK_POINT& p) {
+  if (i >= count) return 0;
+  points[i] = p;
+  insideCover.Include(p);
+  return 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The array
@@ -298,16 +353,11 @@ vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RE
   const int64_t reach = lineReach(line_hit_delta);
   const int64_t px = p.x, py = p.y, tx = vertex_hit_cover.x, ty = vertex_hit_cover.y;
   const int64_t far = std::max(reach, std::max(tx, ty));
-  VK_POINT prev = first;
-  for (uint32_t i = 0; i < count; ++i) {
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v))); };
+  const VK_RECTANGLE near(clamp(px - far), clamp(py - far), clamp(px + far), clamp(py + far));
+  for (uint32_t i = NextSegmentNear(near, first, 0); i < count; i = NextSegmentNear(near, first, i + 1)) {
+    const VK_POINT& prev = i == 0 ? first : points[i - 1];
     const VK_POINT& q = points[i];
-    // Both ends farther than the reach and the vertex tolerance on one side: nothing here.
-    const int64_t ax = (int64_t)prev.x - px, bx = (int64_t)q.x - px, ay = (int64_t)prev.y - py, by = (int64_t)q.y - py;
-    if (((ax > far) & (bx > far)) | ((ax < -far) & (bx < -far)) | ((ay > far) & (by > far)) |
-        ((ay < -far) & (by < -far))) {
-      prev = q;
-      continue;
-    }
     if (std::llabs(px - q.x) <= tx && std::llabs(py - q.y) <= ty) {
       hit.code = VK_HIT_VERTEX;
       hit.level = VK_HIT_LEVEL_EDGE;
@@ -327,7 +377,6 @@ vk_boolean VK_POLYLINE::HitTest(const VK_POINT& p, const VK_POINT& first, HIT_RE
       hit.edge = this;
       return 1;
     }
-    prev = q;
   }
   return answer;
 }

@@ -66,7 +66,7 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   vk_boolean MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const override;
   vk_boolean DrawAndMarkDifferent(VK_PSPACE& ps, const VK_POINT& first, const VK_EDGE& previous) const override;
   vk_boolean RedrawFirstPoint(VK_PSPACE& ps, const VK_POINT& first) const override;
-  // Null until the polyline editor exists.
+  // A new polyline editor on this polyline.
   VK_EDGE_EDITOR* Editor() const override;
 
   // Operations the fillet draws differently.
@@ -90,6 +90,14 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   // Inserts p before point i.
   vk_boolean InsertBefore(const VK_POINT& p, uint32_t i);
   vk_boolean Remove(uint32_t a, uint32_t b);
+  // The first segment at or after `from` whose box meets r (segment i runs from point i − 1,
+  // or first for i = 0, to point i), or the count when there is none. Segments are compared
+  // four at a time: what hit tests and editors use to find the few segments of a long
+  // polyline near a place.
+  uint32_t NextSegmentNear(const VK_RECTANGLE& r, const VK_POINT& first, uint32_t from) const;
+  // Overwrites point i and grows the cover to include it, without a pass over all points (an
+  // editor that drags one vertex keeps the cover exact itself); false out of range.
+  vk_boolean SetPoint(uint32_t i, const VK_POINT& p);
   vk_boolean Rote(uint32_t a, uint32_t b, const VK_POINT& centre, double angle);
   vk_boolean Transpose(uint32_t a, uint32_t b, const VK_POINT& shift);
   // Makes sure one slot beyond the next point is free (grows by 64).

@@ -5,6 +5,7 @@
 #include "VK_FACT.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
+#include "vk_arced.h"
 #include "vk_epal.h"
 
 namespace {
@@ -40,7 +41,7 @@ unsigned long VK_ARC::ClassId() const { return Id; }
 const unsigned long* VK_ARC::IdArray() const { return arcIds; }
 VK_OBJECT* VK_ARC::NewSpecies() const { return new VK_ARC(); }
 VK_OBJECT* VK_ARC::Duplicate() const { return new VK_ARC(*this); }
-VK_EDGE_EDITOR* VK_ARC::Editor() const { return nullptr; }
+VK_EDGE_EDITOR* VK_ARC::Editor() const { return new VK_ARC_EDITOR(const_cast<VK_ARC&>(*this)); }
 
 unsigned long VK_ARC::FillDataArray(unsigned char*, unsigned long) const { return 0; }
 vk_boolean VK_ARC::CopyFrom(unsigned char*, unsigned long) { return 0; }

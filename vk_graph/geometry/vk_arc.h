@@ -54,7 +54,7 @@ class VK_GRAPH_API VK_ARC : public VK_EDGE {
   // Cover frame, then in edit colour 7 the construction line or arc with markers at its points
   // and at the centre.
   vk_boolean MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const override;
-  // Null until the arc editor exists.
+  // A new arc editor on this arc.
   VK_EDGE_EDITOR* Editor() const override;
 
   // The centre of the circle through first, middle and end, in integers (divisions truncate

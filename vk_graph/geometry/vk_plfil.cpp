@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "VK_FACT.h"
+#include "VK_PLEDT.h"
 #include "VK_PSPACE.h"
 #include "vk_epal.h"
 
@@ -22,7 +23,12 @@ unsigned long VK_POLYFILLET::ClassId() const { return Id; }
 const unsigned long* VK_POLYFILLET::IdArray() const { return filletIds; }
 VK_OBJECT* VK_POLYFILLET::NewSpecies() const { return new VK_POLYFILLET(); }
 VK_OBJECT* VK_POLYFILLET::Duplicate() const { return new VK_POLYFILLET(*this); }
-VK_EDGE_EDITOR* VK_POLYFILLET::Editor() const { return nullptr; }
+// The polyline editor, whose previews are fillets too.
+VK_EDGE_EDITOR* VK_POLYFILLET::Editor() const {
+  VK_POLYLINE_EDITOR* e = new VK_POLYLINE_EDITOR(const_cast<VK_POLYFILLET&>(*this));
+  e->SetTempData(new VK_POLYFILLET);
+  return e;
+}
 
 vk_boolean VK_POLYFILLET::Draw(VK_PSPACE& ps) const {
   if (!points) return 0;
