@@ -313,7 +313,10 @@ unsigned long VK_GELEMENT_EDITOR::EditionInProgress(unsigned long code, const VK
     return VK_SR_DONE;
   }
   unsigned long r = 0;
-  if (edgeEditor && code != VK_SC_DECORATION) {
+  // Erase and draw (5, 6) reach the contour editor through its own Hide/ShowXOR below; passed
+  // to its scenario as events as well, the feedback would be toggled twice and a repaint would
+  // lose it.
+  if (edgeEditor && code != VK_SC_DECORATION && code != VK_SC_ERASE && code != VK_SC_DRAW) {
     VK_POINT p = point;
     r = edgeEditor->MakeYourBusiness(code, p);
     switch (r) {
