@@ -20,6 +20,8 @@
 #include "vk_arc.h"
 #include "vk_geedt.h"
 #include "vk_geint.h"
+#include "vk_gtedt.h"
+#include "vk_gtext.h"
 #include "vk_sitem.h"
 
 namespace {
@@ -248,6 +250,29 @@ TEST(ElementEditor, EndingEditLeavesNoFeedback) {
         x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
       }
   EXPECT_EQ(n, 0) << "left over in (" << x1 << "," << H - 1 - y2 << ")-(" << x2 << "," << H - 1 - y1 << ")";
+}
+
+// A text has no contours: its editor never starts "Edit edges"; the record the engine installed
+// stays and answers 0, and hit codes compare on the element byte.
+TEST(ElementEditor, TextEditorStartsNoContourEditing) {
+  VK_GEDITOR_INTERFACE win;
+  win.GetPresentationSpace().CreateMemory(W, H);
+  VK_GTEXT text;
+  std::unique_ptr<VK_GELEMENT_EDITOR> ed(text.Editor());
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->ClassId(), VK_GTEXT_EDITOR::Id);
+  EXPECT_EQ(ed->IsKindOf(VK_GELEMENT_EDITOR::Id), 1);
+  win.SetRootEditor(ed.get());
+  EXPECT_EQ(ed->PrepareForEdit(VK_POINT(10, 10)), 0);
+  EXPECT_NE(ed->GetScenario(), nullptr);
+  EXPECT_EQ(ed->GetEdgeEditor(), nullptr);
+  VK_POINT p(20, 20);
+  EXPECT_EQ(ed->MakeYourBusiness(VK_SC_MOVE, p), 0u);
+  EXPECT_EQ(ed->CheckHitCode(0x0203, 0x0200), 1);
+  EXPECT_EQ(ed->CheckHitCode(0x0302, 0x0202), 0);
+  ed->RemoveScenario();
+  EXPECT_EQ(ed->GetScenario(), nullptr);
+  win.SetRootEditor(nullptr);
 }
 
 }  // namespace
