@@ -3,10 +3,11 @@
 //   vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]
 //
 // Shows a picture file (or, without one, a sample square) in the editor window and edits the
-// contours of its first element: a right click on a vertex or a line of the selected contour
-// opens the contour's menu, whose items freeze ("pin") a scenario; a left click on a matching
-// spot then starts it (move a vertex, move a line, insert or delete a vertex, scale, shear). A
-// left click on another contour selects it. The picture paints through the z-order index as it
+// elements of its first object. A left click on an element edits its contours; a right click
+// on an element opens the "Element" menu (move, copy, rotate, scale, shear, colours, put on top,
+// delete), on a vertex or a line of the selected contour the contour's menu (move a vertex or a
+// line, insert or delete a vertex, ...). Choosing an item freezes ("pins") its scenario: a left
+// click on a matching spot then starts it. The picture paints through the z-order index as it
 // changes.
 //
 // With --script the input comes from an input script (headless unless --sdl is given) and the
@@ -25,7 +26,7 @@
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
 #include "pm_display.h"
-#include "vk_geedt.h"
+#include "vk_goedt.h"
 #include "vk_geint.h"
 #include "vk_pictf.h"
 #include "vk_zord.h"
@@ -35,22 +36,11 @@ namespace {
 const char* const kUsage =
     "usage: vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]\n";
 
-// The editor window of the program: after every input, the element being edited is filed again
-// by its cover, so that painting finds it where it now lies.
+// The editor window of the program; it says where it is once it is up.
 class DrawWindow : public VK_GEDITOR_INTERFACE {
  public:
   explicit DrawWindow(const VK_VCOORD& position) : VK_GEDITOR_INTERFACE(position) {}
 
-  vk_boolean MouseMove(const VK_POINT& p, unsigned short hit, unsigned short keys) override {
-    vk_boolean r = VK_GEDITOR_INTERFACE::MouseMove(p, hit, keys);
-    refile();
-    return r;
-  }
-  vk_boolean MouseButtonClick(unsigned short b, const VK_POINT& p, unsigned short hit, unsigned short keys) override {
-    vk_boolean r = VK_GEDITOR_INTERFACE::MouseButtonClick(b, p, hit, keys);
-    refile();
-    return r;
-  }
   vk_boolean Timer(unsigned long id) override {
     if (id != 1) return VK_GEDITOR_INTERFACE::Timer(id);
     StopTimer(1);
@@ -59,13 +49,6 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
     std::printf("ready editor at %ld %ld\n", static_cast<long>(origin.x), static_cast<long>(origin.y));
     std::fflush(stdout);
     return 1;
-  }
-
-  VK_GELEMENT* edited = nullptr;
-
- private:
-  void refile() {
-    if (edited) GetZOrder()->ChangeCover(edited);
   }
 };
 
@@ -81,15 +64,14 @@ VK_GOBJECT* sample() {
   e->LinkChain();
   e->CorrectCover();
   o->Append(e);
+  o->CorrectCover();
   return o;
 }
 
-VK_GELEMENT* firstElement(const VK_SLIST& objects) {
+VK_GOBJECT* firstObject(const VK_SLIST& objects) {
   VK_SLIST_ITERATOR it(objects);
-  while (VK_OBJECT* o = it()) {
-    VK_GOBJECT* g = static_cast<VK_GOBJECT*>(o);
-    if (g->Entries() > 0) return static_cast<VK_GELEMENT*>(g->First());
-  }
+  while (VK_OBJECT* o = it())
+    if (static_cast<VK_GOBJECT*>(o)->Entries() > 0) return static_cast<VK_GOBJECT*>(o);
   return nullptr;
 }
 
@@ -134,9 +116,9 @@ int main(int argc, char** argv) {
   } else {
     objects.Append(sample());
   }
-  VK_GELEMENT* element = firstElement(objects);
-  if (!element) {
-    std::fprintf(stderr, "vkdraw: %s holds no element to edit\n", picture);
+  VK_GOBJECT* object = firstObject(objects);
+  if (!object) {
+    std::fprintf(stderr, "vkdraw: %s holds no object with elements to edit\n", picture);
     objects.ClearAndDestroy();
     return 1;
   }
@@ -164,18 +146,13 @@ int main(int argc, char** argv) {
       VK_SLIST_ITERATOR it(objects);
       while (VK_OBJECT* o = it()) win->GetZOrder()->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
     }
-    std::unique_ptr<VK_GELEMENT_EDITOR> editor(static_cast<VK_GELEMENT_EDITOR*>(element->Editor()));
-    win->edited = element;
+    std::unique_ptr<VK_GOBJECT_EDITOR> editor(new VK_GOBJECT_EDITOR(object));
     win->SetRootEditor(editor.get());
     if (!frame.SystemCreate()) {
       std::fprintf(stderr, "vkdraw: the window cannot be made\n");
       return 1;
     }
-    // As the object editor does when it starts editing an element: the element editor's
-    // feedback (its marks and its contour editor's) is on from here on.
-    editor->PrepareForEdit(element->GetFirstPoint());
     win->GetPresentationSpace().XORDrawingOn();
-    editor->ShowXOR(win->GetPresentationSpace(), nullptr);
     win->Invalidate();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());
     win->StartTimer(1, 10);

@@ -1,5 +1,5 @@
 // The program a person draws with, driven headless by an input script the way a person uses it:
-// a right click on a vertex opens the vertex menu, "Move Vertex" is chosen there (which pins
+// a left click on an element edits it, a right click on a vertex opens the vertex menu, "Move Vertex" is chosen there (which pins
 // the scenario), a left click on the vertex starts it, the pointer drags it, a second left
 // click fixes it. The picture saved afterwards and the screen both show the move.
 #include <gtest/gtest.h>
@@ -55,6 +55,7 @@ TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   // The sample square runs (100, 100) (300, 100) (300, 300) (100, 300); its vertex (300, 300)
   // goes to (350, 340).
   std::ofstream("move.pms") << "wait 50\nidle\n"
+                            << "click 1 " << at(200, 200) << "\nidle\n"
                             << "click 2 " << at(300, 300) << "\nidle\n"
                             << "choose \"Move Vertex\"\nidle\n"
                             << "click 1 " << at(300, 300) << "\n"
