@@ -34,8 +34,6 @@ const VK_POINT kNoPoint(-1, -1);
 enum Transformation { Rote, HorizontalScale, VerticalScale, Scale, HorizontalShift, VerticalShift };
 enum Colour { Fore, Back, Texture };
 
-bool sameHandler(const EDIT_SCENARIO* r, VK_SCENARIO_HANDLER h) { return r && r->handler == h; }
-
 VK_POINT centreOf(const VK_RECTANGLE& r) { return VK_POINT((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
 
 // The freeze callback of the "Element" menu's tool window: the chosen item's row goes to the
@@ -191,14 +189,18 @@ void VK_GOBJECT_EDITOR::InitFreezer() {
 // ---------------------------------------------------------------------------------------------
 // Hits, marks, menus
 
+bool VK_GOBJECT_EDITOR::IsElementEditingHandler(VK_SCENARIO_HANDLER h) {
+  return h == VkScenarioHandler(&VK_GOBJECT_EDITOR::BuildElement) ||
+         h == VkScenarioHandler(&VK_GOBJECT_EDITOR::EditContains) ||
+         h == VkScenarioHandler(&VK_GOBJECT_EDITOR::BeforeElementCreation) ||
+         h == VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessElementCreation) ||
+         h == VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessLibCreation) ||
+         h == VkScenarioHandler(&VK_GOBJECT_EDITOR::ElementEdition);
+}
+
 bool VK_GOBJECT_EDITOR::IsEdgeEditon() const {
   const EDIT_SCENARIO* r = GetScenario();
-  return sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::BuildElement)) ||
-         sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::EditContains)) ||
-         sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::BeforeElementCreation)) ||
-         sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessElementCreation)) ||
-         sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessLibCreation)) ||
-         sameHandler(r, VkScenarioHandler(&VK_GOBJECT_EDITOR::ElementEdition));
+  return r && IsElementEditingHandler(r->handler);
 }
 
 vk_boolean VK_GOBJECT_EDITOR::DecodeHit(const VK_POINT& point, HIT_RESULT& hit) const {

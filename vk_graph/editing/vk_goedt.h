@@ -106,6 +106,9 @@ class VK_GRAPH_API VK_GOBJECT_EDITOR : public VK_GRAPHICAL_EDITOR {
   VK_GELEMENT* GetSelected() const { return selected; }
   VK_GELEMENT* GetWorking() const { return working; }
   VK_GELEMENT_EDITOR* GetElementEditor() const { return elementEditor; }
+  // Whether a handler is one of those that nest the element editor (the root editor keeps
+  // element editing going across objects with it).
+  static bool IsElementEditingHandler(VK_SCENARIO_HANDLER h);
   // Puts row 1 ("Edit Element") into the first slot of the freeze array, once per process.
   static void InitFreezer();
   // The scenario table, built on first use.

@@ -374,6 +374,7 @@ void VK_GEDITOR_INTERFACE::showSet(ControlSet set) {
 }
 
 void VK_GEDITOR_INTERFACE::ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE&) { saverElement = element; }
+void VK_GEDITOR_INTERFACE::ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE&) { saverObject = object; }
 
 uint32_t VK_GEDITOR_INTERFACE::GetDefaultForeColor() const { return defaultTexture->GetForeColor(); }
 uint32_t VK_GEDITOR_INTERFACE::GetDefaultBackColor() const { return defaultTexture->GetBackColor(); }

@@ -12,6 +12,7 @@
 #include "vk_tmatr.h"
 
 class VK_GELEMENT;
+class VK_GOBJECT;
 class VK_GRAPHICAL_EDITOR;
 class VK_QTREE;
 class VK_TEXTURE;
@@ -133,6 +134,9 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // pixels); the base records the request.
   virtual void ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE& where);
   VK_GELEMENT* SaverRequested() const { return saverElement; }
+  // The same for an object and the object library.
+  virtual void ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE& where);
+  VK_GOBJECT* ObjectSaverRequested() const { return saverObject; }
 
   // ---- Colours and texture of new elements
   VK_TEXTURE* GetDefaultTexture() const { return defaultTexture; }
@@ -168,6 +172,7 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   PaletteKind colorPalette = NoPalette;
   bool texturePaletteShown = false;
   VK_GELEMENT* saverElement = nullptr;
+  VK_GOBJECT* saverObject = nullptr;
   VK_TEXTURE* defaultTexture = nullptr;
 
   VK_PSPACE space;
