@@ -23,6 +23,10 @@
 #include "vk_zord.h"
 #include "xvfb_session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using desktest::Desk;
@@ -515,10 +519,19 @@ class BrowserOnDisplay : public Browser {
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     display_ = PMDISPLAY_SDL;
+#if defined(__SANITIZE_ADDRESS__)
+    // X11 and D-Bus libraries that SDL2 loads keep memory the leak checker cannot see; the
+    // same browser code is leak-checked by the headless tests.
+    __lsan_disable();
+    lsanDisabled_ = true;
+#endif
     Browser::SetUp();
   }
   void TearDown() override {
     if (display_ == PMDISPLAY_SDL) Browser::TearDown();
+#if defined(__SANITIZE_ADDRESS__)
+    if (lsanDisabled_) __lsan_enable();
+#endif
     for (auto& e : saved_) {
       if (e.second.first)
         setenv(e.first.c_str(), e.second.second.c_str(), 1);
@@ -532,6 +545,7 @@ class BrowserOnDisplay : public Browser {
   }
   vktest::TempDir dir_;
   vktest::XvfbSession xvfb_;
+  bool lsanDisabled_ = false;
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
 };
 

@@ -54,6 +54,10 @@ class Dialogs : public Desk {
 TEST_F(Dialogs, SaverProposesANameAndStoresUnderTheTypedOne) {
   VK_ELEMENT_LIB lib("e.ael");
   std::unique_ptr<VK_GELEMENT> e(element(60, 30, "wide"));
+  {
+    std::unique_ptr<VK_ELEMENT_SAVER> first(new VK_ELEMENT_SAVER(e.get(), &lib));
+    EXPECT_EQ(first->NameField()->GetText(), VK_STRING("Elm_1"));
+  }
   for (const char* n : {"one", "two"}) ASSERT_TRUE(lib.AddElement(n, *e));
 
   auto* saver = new VK_ELEMENT_SAVER(e.get(), &lib);

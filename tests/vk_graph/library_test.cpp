@@ -389,4 +389,46 @@ TEST_F(Libraries, TwoProgramsAddingAtOnce) {
     }
 }
 
+// An element whose stored form stops half-way: the program dies while it writes itself.
+class DyingElement : public VK_GELEMENT {
+ public:
+  explicit DyingElement(const VK_GELEMENT& e) : VK_GELEMENT(e) {}
+  vk_boolean StoreTo(VK_STORAGE* s) const override {
+    s->Write(static_cast<unsigned long>(Id));
+    s->Write(0xAAAAUL);
+    std::fflush(s->file);
+    _exit(0);
+  }
+};
+
+// A program that dies while it replaces a record leaves the old record under the name: the
+// new block is written before the name is pointed at it.
+TEST_F(Libraries, DyingWhileReplacingKeepsTheOldRecord) {
+  std::unique_ptr<VK_GELEMENT> old(sampleElement(40, "old"));
+  {
+    VK_ELEMENT_LIB lib("dying.ael");
+    ASSERT_TRUE(lib.AddElement("Roof", *old));
+    ASSERT_TRUE(lib.AddElement("Wall", *old));
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    VK_ELEMENT_LIB lib("dying.ael");
+    DyingElement dying(*old);
+    lib.AddElement("Roof", dying);
+    _exit(1);  // not reached
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  VK_ELEMENT_LIB lib("dying.ael");
+  EXPECT_EQ(lib.Entries(), 2u);
+  std::unique_ptr<VK_GELEMENT> back(lib.GetElement("Roof"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(graphtest::storedForm(*back), graphtest::storedForm(*old));
+  // The file is still sound and takes the next change.
+  EXPECT_TRUE(lib.AddElement("Roof", *old));
+  EXPECT_EQ(lib.Entries(), 2u);
+}
+
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(MagicMenu, ItemsDrawPictureCheckMarkTextArrowAndHighlight) {
                    VK_MAGIC_ITEM::OwnerDrawn);
   m->Append(new VK_MAGIC_ITEM(VK_STRING("Mark vertex"), 120, new VK_BITMAP(343), new VK_BITMAP(344)),
             VK_MAGIC_ITEM::OwnerDrawn);
-  m->Append(new VK_MAGIC_ITEM("Plain", 121), VK_MAGIC_ITEM::OwnerDrawn);
+  m->Append(new VK_MAGIC_ITEM("Plain", 121));  // owner-drawn without asking
   ASSERT_TRUE(m->MarkItem(120));
   popUp(m);
   VK_RECTANGLE edge, mark, plain;
@@ -504,12 +504,14 @@ TEST_F(MagicMenu, ScriptsChooseScenarioItemsByText) {
   EXPECT_EQ(pmInputScriptErrors(), "");
   // An item of a submenu that is not open, and no menu at all: errors of their lines, and the
   // script goes on.
+  ASSERT_TRUE(m->EnableItem(122, 0));
   popUp(m);
-  script("choose \"Arc\"\nkey esc\nchoose \"Move Vertex\"\n");
+  script("choose \"Arc\"\nchoose \"Plain text\"\nkey esc\nchoose \"Move Vertex\"\n");
   run();
   EXPECT_EQ(pmInputScriptErrors(),
             "test:1: choose \"Arc\": the open menu has no such item\n"
-            "test:3: choose \"Move Vertex\": no menu is open\n");
+            "test:2: choose \"Plain text\": the item cannot be chosen\n"
+            "test:4: choose \"Move Vertex\": no menu is open\n");
   EXPECT_EQ(editor.ids.size(), 3u);
   // Malformed lines are refused before anything runs.
   struct Bad {

@@ -355,6 +355,23 @@ vk_boolean VK_MAGIC_MENU::RunSetup(VK_MAGIC_ITEM* item) {
   return 1;
 }
 
+namespace {
+
+unsigned short styleFor(VK_MENU_ITEM* item, unsigned short style) {
+  if (VK_MAGIC_ITEM* m = magicOf(item)) return static_cast<unsigned short>((style & ~(MIS_TEXT | MIS_BITMAP)) | m->GetStyle());
+  return style;
+}
+
+}  // namespace
+
+vk_boolean VK_MAGIC_MENU::Append(VK_MENU_ITEM* item, unsigned short style) {
+  return VK_VMENU::Append(item, styleFor(item, style));
+}
+
+vk_boolean VK_MAGIC_MENU::AppendSubmenu(VK_MENU_ITEM* item, VK_VMENU* submenu, unsigned short style) {
+  return VK_VMENU::AppendSubmenu(item, submenu, styleFor(item, style));
+}
+
 void VK_MAGIC_MENU::refreshTool() {
   if (toolClient && toolClient->GetHandle()) toolClient->Refresh();
 }

@@ -23,6 +23,7 @@
 // (marked, not marked).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "VK_WIN.h"
@@ -72,8 +73,8 @@ class VK_GRAPH_API VK_MAGIC_ITEM : public VK_MENU_ITEM {
   unsigned short style;
   VK_BITMAP* picture;
   VK_BITMAP* secondPicture;
-  long reserved1;
-  long reserved2;
+  uint32_t reserved1;
+  uint32_t reserved2;
 };
 
 class VK_GRAPH_API VK_MAGIC_MENU : public VK_VMENU {
@@ -116,6 +117,11 @@ class VK_GRAPH_API VK_MAGIC_MENU : public VK_VMENU {
   // the item's setup dialog.
   vk_boolean MouseButtonClick(unsigned short button, const VK_POINT& p, unsigned short hitTest,
                               unsigned short keyFlags) override;
+
+  // Items as the window layer's menu takes them; a magic item goes in with its own style
+  // (owner-drawn) whatever style is asked.
+  vk_boolean Append(VK_MENU_ITEM* item, unsigned short style = MIS_TEXT);
+  vk_boolean AppendSubmenu(VK_MENU_ITEM* item, VK_VMENU* submenu, unsigned short style = MIS_TEXT);
 
   // Check marks (the menu's and its submenus' items), shown on the tool buttons too.
   virtual vk_boolean MarkItem(unsigned short id);
