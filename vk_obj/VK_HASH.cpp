@@ -122,6 +122,10 @@ VK_OBJECT* VK_HASH_TABLE::Insert(VK_OBJECT* obj) {
 VK_OBJECT* VK_HASH_TABLE::Prepend(VK_OBJECT* obj) { return Insert(obj); }
 VK_OBJECT* VK_HASH_TABLE::Append(VK_OBJECT* obj) { return Insert(obj); }
 
+// Every element held moves to the new slots as it is: no element is compared with another on
+// the way. Elements the table holds may well be equal to each other (one inserted behind a
+// deleted slot, or tables and lists whose equality is not symmetric), and a rebuild that went
+// through Insert would drop the later of two such elements and lose it for good.
 void VK_HASH_TABLE::Resize() {
   VK_OBJECT** oldItems = items;
   unsigned char* oldStates = states;
@@ -130,9 +134,11 @@ void VK_HASH_TABLE::Resize() {
   Init(oldCount > 5 ? oldCount * 3 : 17);
   for (unsigned int i = 0; i < oldSize; ++i) {
     if (oldStates[i] != SLOT_OCCUPIED) continue;
-    VkRelease(oldItems[i]);
-    Insert(oldItems[i]);
+    unsigned int j = probe(oldItems[i]->Hash(), true, [](const VK_OBJECT*) { return false; });
+    items[j] = oldItems[i];
+    states[j] = SLOT_OCCUPIED;
   }
+  count = oldCount;
   delete[] oldItems;
   delete[] oldStates;
 }

@@ -58,7 +58,8 @@ class VK_OBJ_API VK_HASH_TABLE : public VK_COLLECTION {
   // Empties slot i (it becomes deleted) and answers its element; null when it holds none.
   // The element's refCount is left to the caller.
   VK_OBJECT* RemoveAtIndex(unsigned int i);
-  // Rebuilds the table from count · 3 slots (17 for up to 5 elements).
+  // Rebuilds the table from count · 3 slots (17 for up to 5 elements); every element held
+  // moves over, also one equal to another held element.
   void Resize();
   // The probe step for a search that starts at slot i: 8 − (i mod 8).
   static unsigned int NextHash(unsigned int i) { return 8 - (i % 8); }

@@ -1,34 +1,50 @@
 #include "VK_APP.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "pm_display.h"
 
 namespace {
 
 const unsigned long applicationIds[] = {VK_APPLICATION::Id, 4096, 0};
 
-VK_APPLICATION*& current() {
-  static VK_APPLICATION* app = nullptr;
-  return app;
+// The applications alive, oldest first; the current one is the last. An application may end
+// in any order, so each one takes itself out wherever it stands.
+std::vector<VK_APPLICATION*>& alive() {
+  static std::vector<VK_APPLICATION*> apps;
+  return apps;
 }
+
+VK_APPLICATION* current() { return alive().empty() ? nullptr : alive().back(); }
 
 }  // namespace
 
-VK_APPLICATION::VK_APPLICATION() : hab(0), hmq(0), started(false), previous(current()) {
+VK_APPLICATION::VK_APPLICATION() : hab(0), hmq(0), started(false) {
   const bool running = pmQueryDisplay() != PMDISPLAY_AUTO;
   hab = WinInitialize(0);
   if (hab) {
     started = !running;
     hmq = WinCreateMsgQueue(hab, 0);
   }
-  current() = this;
+  alive().push_back(this);
 }
 
+// An application that started the window system while others still use it leaves the system
+// running and hands the duty of ending it to the newest of them.
 VK_APPLICATION::~VK_APPLICATION() {
-  if (current() == this) current() = previous;
-  if (started) {
-    if (hmq) WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+  std::vector<VK_APPLICATION*>& apps = alive();
+  apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
+  if (!started) return;
+  for (auto it = apps.rbegin(); it != apps.rend(); ++it) {
+    if ((*it)->hab == hab) {
+      (*it)->started = true;
+      if (!(*it)->hmq) (*it)->hmq = hmq;
+      return;
+    }
   }
+  if (hmq) WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
 }
 
 const char* VK_APPLICATION::ClassName() const { return "VK_APPLICATION::"; }

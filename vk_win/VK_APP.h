@@ -1,6 +1,6 @@
 // The application object: the anchor block and message queue of the program, its message
-// loop and its timers. One is current at a time (the most recently made one still alive);
-// window classes register with its anchor block.
+// loop and its timers. One is current at a time (the most recently made one still alive,
+// whatever order the others end in); window classes register with its anchor block.
 #pragma once
 
 #include "VK_OBJ.h"
@@ -16,7 +16,8 @@ class VK_WIN_API VK_APPLICATION : public VK_OBJECT {
   VK_APPLICATION();
   VK_APPLICATION(const VK_APPLICATION&) = delete;
   VK_APPLICATION& operator=(const VK_APPLICATION&) = delete;
-  // Ends the window system when this object started it.
+  // Ends the window system when this object started it and no other application is left;
+  // otherwise the newest application left ends it in its turn.
   ~VK_APPLICATION() override;
 
   const char* ClassName() const override;
@@ -44,6 +45,5 @@ class VK_WIN_API VK_APPLICATION : public VK_OBJECT {
  private:
   HAB hab;
   HMQ hmq;
-  bool started;  // this object started the window system
-  VK_APPLICATION* previous;
+  bool started;  // this object ends the window system when it goes
 };

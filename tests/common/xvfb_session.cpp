@@ -46,6 +46,11 @@ bool readable(int fd, int timeoutMs) {
 
 }  // namespace
 
+bool displayTestsRequired() {
+  const char* v = getenv("VK_REQUIRE_DISPLAY_TESTS");
+  return v && *v && std::string(v) != "0";
+}
+
 std::string findProgram(const std::string& name) {
   const char* path = getenv("PATH");
   std::stringstream ss(path ? path : "/usr/bin:/bin");

@@ -1,6 +1,8 @@
 // End-to-end display tests: a program runs on an X virtual frame buffer of its own, xdotool
 // gives it input, and the screen is read back from the server's frame-buffer file. Every wait
-// here is bounded. Tests skip (with the reason start() gives) where Xvfb or xdotool is missing.
+// here is bounded. Tests skip (with the reason start() gives) where Xvfb or xdotool is missing
+// or the server does not come up, unless VK_REQUIRE_DISPLAY_TESTS is set: the test command
+// installs them and sets it, and then such a test fails instead (see VK_DISPLAY_UNAVAILABLE).
 //
 // Setting VK_E2E_DEBUG=DIR (an absolute path: tests run in a directory of their own) makes
 // keepPictures() write the pictures of a failed comparison there.
@@ -12,7 +14,19 @@
 #include <string>
 #include <vector>
 
+// Ends the current test for want of a display or of the programs it needs: skipped, or failed
+// when display tests are required. `why` is anything that streams into a test message.
+#define VK_DISPLAY_UNAVAILABLE(why)                                                          \
+  do {                                                                                       \
+    if (::vktest::displayTestsRequired())                                                    \
+      GTEST_FAIL() << "display tests are required (VK_REQUIRE_DISPLAY_TESTS) but: " << why; \
+    GTEST_SKIP() << why;                                                                     \
+  } while (0)
+
 namespace vktest {
+
+// True when VK_REQUIRE_DISPLAY_TESTS is set to anything but empty or "0".
+bool displayTestsRequired();
 
 // The full path of a program on PATH, or empty.
 std::string findProgram(const std::string& name);

@@ -29,7 +29,7 @@ class SdlDummy : public ::testing::Test {
     PMDISPLAYCONFIG cfg{PMDISPLAY_SDL, 320, 240, "dummy test"};
     ASSERT_TRUE(pmConfigureDisplay(&cfg));
     hab_ = WinInitialize(0);
-    if (!hab_) GTEST_SKIP() << "SDL2 cannot start even its dummy driver here";
+    if (!hab_) VK_DISPLAY_UNAVAILABLE("SDL2 cannot start even its dummy driver here");
     WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "rec", recProc, 0, 0);
   }
@@ -111,7 +111,7 @@ TEST(SdlEndToEnd, ClicksUnderXvfbLookLikeTheHeadlessRun) {
 
   vktest::XvfbSession x;
   std::string why;
-  if (!x.start(dir.path(), &why)) GTEST_SKIP() << why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
 
   vktest::Child app;
   ASSERT_TRUE(app.start({demo, "--sdl", "--size", "400x300"}, x.env(), true));

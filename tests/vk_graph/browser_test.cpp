@@ -511,7 +511,7 @@ class BrowserOnDisplay : public Browser {
  protected:
   void SetUp() override {
     std::string why;
-    if (!xvfb_.start(dir_.path(), &why)) GTEST_SKIP() << why;
+    if (!xvfb_.start(dir_.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
     saveEnv("DISPLAY");
     saveEnv("WAYLAND_DISPLAY");
     saveEnv("SDL_VIDEODRIVER");

@@ -15,6 +15,7 @@
 #include "pm_display.h"
 #include "pmwin.h"
 #include "vk_sbar.h"
+#include "xvfb_session.h"
 
 namespace desktest {
 
@@ -25,7 +26,7 @@ class Desk : public ::testing::Test {
     ASSERT_TRUE(pmConfigureDisplay(&cfg));
     VkSetResourceModule(VK_GRES_LIBRARY);
     hab_ = WinInitialize(0);
-    if (!hab_ && display_ != PMDISPLAY_HEADLESS) GTEST_SKIP() << "the display does not start here";
+    if (!hab_ && display_ != PMDISPLAY_HEADLESS) VK_DISPLAY_UNAVAILABLE("the display does not start here");
     ASSERT_NE(hab_, 0u);
     ASSERT_NE(WinCreateMsgQueue(hab_, 0), 0u);
   }

@@ -32,7 +32,7 @@ TEST(MmenuDemoOnTheDisplay, MenuAndToolWindowLookAsHeadless) {
   vktest::TempDir dir;
   vktest::XvfbSession x;
   std::string why;
-  if (!x.start(dir.path(), &why)) GTEST_SKIP() << why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
   ASSERT_TRUE(x.xdotool({"mousemove", "--sync", "639", "479"}));
   const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
   vktest::Child app;

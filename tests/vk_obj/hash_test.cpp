@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "VK_HASH.h"
 #include "VK_INT.h"
@@ -120,6 +121,63 @@ TEST(HashTable, GrowsPastTwoThirdsAndFindsEverything) {
   small.Insert(new VK_INT(1));
   EXPECT_EQ(small.Size(), 17u);
   EXPECT_EQ(small.Entries(), 1u);
+}
+
+// A table that counts its live instances and hashes to one fixed value, so that every one of
+// them lies on the same probe path. Its equality is the table's own: "holds every element of
+// the other", which is not symmetric.
+class CountedTable : public VK_HASH_TABLE {
+ public:
+  static int live;
+  CountedTable() { ++live; }
+  ~CountedTable() override { --live; }
+  unsigned Hash() const override { return 7; }
+};
+int CountedTable::live = 0;
+
+// Growing moves every element held, also elements equal to each other: one inserted behind a
+// deleted slot, or a set held together with a subset of it (a larger set inserted first is not
+// equal to the smaller one that follows, but the smaller one, moved first, equals the larger).
+TEST(HashTable, GrowingKeepsElementsEqualToEachOther) {
+  {
+    VK_HASH_TABLE t(10);  // 11 slots, grows past 7 elements
+    VK_INT three(3);
+    t.Insert(new VK_INT(3));
+    t.Insert(new VK_INT(14));
+    SmartDestroy(t.Remove(&three));
+    VK_INT* twin = new VK_INT(14);
+    ASSERT_EQ(t.Insert(twin), twin);
+    std::vector<VK_OBJECT*> held;
+    for (unsigned i = 0; i < t.Size(); ++i)
+      if (t.ItemAt(i)) held.push_back(t.ItemAt(i));
+    for (int v = 100; v < 106; ++v) t.Insert(new VK_INT(v));
+    ASSERT_GT(t.Size(), 11u);
+    EXPECT_EQ(t.Entries(), 8u);
+    for (VK_OBJECT* x : held) EXPECT_EQ(t.FindReference(x), x);
+    for (VK_OBJECT* x : held) EXPECT_EQ(x->refCount, 1);
+  }
+  {
+    VK_HASH_TABLE members;  // the elements of the sets, held here
+    std::vector<VK_INT*> ints;
+    for (int v = 0; v < 20; ++v) ints.push_back(static_cast<VK_INT*>(members.Insert(new VK_INT(v))));
+    {
+      VK_HASH_TABLE outer(0);  // 1 slot: it grows at the first element and then again
+      unsigned accepted = 0;
+      for (int n = 20; n > 0; --n) {  // {0..19}, {0..18}, ..., {0}
+        CountedTable* set = new CountedTable;
+        for (int v = 0; v < n; ++v) set->Insert(ints[v]);
+        if (outer.Insert(set) == set) ++accepted;
+        else delete set;
+      }
+      EXPECT_EQ(accepted, 20u);
+      EXPECT_EQ(outer.Entries(), accepted);
+      unsigned walked = 0;
+      for (unsigned i = 0; i < outer.Size(); ++i) walked += outer.ItemAt(i) ? 1 : 0;
+      EXPECT_EQ(walked, accepted);
+      EXPECT_EQ(CountedTable::live, 20);
+    }  // the outer table destroys the sets; their members stay with their own table
+    EXPECT_EQ(CountedTable::live, 0);
+  }
 }
 
 TEST(HashTable, OrderIsSlotOrder) {

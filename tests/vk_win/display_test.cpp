@@ -87,7 +87,7 @@ TEST(VkWinEndToEnd, VirtualOperationsAndPicturesUnderXvfbMatchTheHeadlessRun) {
 
   vktest::XvfbSession x;
   std::string why;
-  if (!x.start(dir.path(), &why)) GTEST_SKIP() << why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
   // The pointer starts in the middle of the screen, where the window will open: move it off
   // first so that no input reaches the window before the actions.
   ASSERT_TRUE(x.xdotool({"mousemove", "--sync", "639", "479"}));

@@ -1,5 +1,6 @@
 // Mouse-pointer objects from pointer resources (pictures and hot spots as the window system
 // shows them, headless), and the application object's loop and timers.
+#include <memory>
 #include <vector>
 
 #include "VK_APP.h"
@@ -136,6 +137,43 @@ TEST(Application, LoopAndTimers) {
   // It started the window system, so it ended it.
   EXPECT_EQ(pmQueryDisplay(), PMDISPLAY_AUTO);
   EXPECT_EQ(VK_APPLICATION::Current(), nullptr);
+}
+
+// Applications may end in any order: the current one is always the newest still alive, and
+// the window system runs until the last of them has gone.
+TEST(Application, EndInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> endOrder;  // indices into the three applications made in turn
+  } cases[] = {{"first made, first gone", {0, 1, 2}},
+               {"last made, first gone", {2, 1, 0}},
+               {"the middle one first", {1, 2, 0}},
+               {"the oldest, then the newest", {0, 2, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, 200, 100, nullptr};
+    ASSERT_TRUE(pmConfigureDisplay(&cfg));
+    std::vector<std::unique_ptr<VK_APPLICATION>> apps;
+    for (int i = 0; i < 3; ++i) {
+      apps.push_back(std::make_unique<VK_APPLICATION>());
+      ASSERT_TRUE(apps.back()->IsValid());
+      EXPECT_EQ(VK_APPLICATION::Current(), apps.back().get());
+    }
+    for (size_t k = 0; k < c.endOrder.size(); ++k) {
+      apps[c.endOrder[k]].reset();
+      VK_APPLICATION* newest = nullptr;
+      for (const auto& a : apps)
+        if (a) newest = a.get();
+      EXPECT_EQ(VK_APPLICATION::Current(), newest) << "after ending " << c.endOrder[k];
+      if (newest) {
+        EXPECT_NE(pmQueryDisplay(), PMDISPLAY_AUTO);  // still running for those left
+        EXPECT_EQ(VK_APPLICATION::AnchorBlock(), newest->GetAnchorBlock());
+      }
+    }
+    EXPECT_EQ(VK_APPLICATION::Current(), nullptr);
+    EXPECT_EQ(pmQueryDisplay(), PMDISPLAY_AUTO);
+    EXPECT_EQ(VK_APPLICATION::AnchorBlock(), 0u);
+  }
 }
 
 TEST(Application, UsesAWindowSystemStartedByTheHost) {

@@ -10,6 +10,7 @@
 #include "VK_PTR.h"
 #include "VK_WINDOW.h"
 #include "vk_win_test.h"
+#include "xvfb_session.h"
 
 namespace {
 
@@ -560,7 +561,7 @@ TEST(SdlDisplay, WindowsWorkOnTheDisplayBackend) {
   {
     VK_APPLICATION app;
     if (!app.IsValid()) {
-      GTEST_SKIP() << "SDL2 cannot start even its dummy driver here";
+      VK_DISPLAY_UNAVAILABLE("SDL2 cannot start even its dummy driver here");
     }
     EXPECT_EQ(pmQueryDisplay(), PMDISPLAY_SDL);
     std::vector<std::string> log;
