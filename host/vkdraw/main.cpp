@@ -2,13 +2,13 @@
 //
 //   vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]
 //
-// Shows a picture file (or, without one, a sample square) in the editor window and edits the
-// elements of its first object. A left click on an element edits its contours; a right click
-// on an element opens the "Element" menu (move, copy, rotate, scale, shear, colours, put on top,
-// delete), on a vertex or a line of the selected contour the contour's menu (move a vertex or a
-// line, insert or delete a vertex, ...). Choosing an item freezes ("pins") its scenario: a left
-// click on a matching spot then starts it. The picture paints through the z-order index as it
-// changes.
+// Shows a picture file (or, without one, a sample square) in the editor window, with the object
+// browser beside it, and edits it. A left click on an element edits its contours (a click on an
+// element of another object edits that object); a right click on an element opens the
+// "Element" menu (move, copy, rotate, scale, shear, colours, put on top, delete), on a vertex or
+// a line of the selected contour the contour's menu (move a vertex or a line, insert or delete a
+// vertex, ...). Choosing an item freezes ("pins") its scenario: a left click on a matching spot
+// then starts it. The picture paints through the z-order index as it changes.
 //
 // With --script the input comes from an input script (headless unless --sdl is given) and the
 // program ends after its last line; --snapshot writes the desktop as a PNG at the end; --save
@@ -26,7 +26,8 @@
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
 #include "pm_display.h"
-#include "vk_goedt.h"
+#include "vk_oview.h"
+#include "vk_redt.h"
 #include "vk_geint.h"
 #include "vk_pictf.h"
 #include "vk_zord.h"
@@ -56,9 +57,9 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
 VK_GOBJECT* sample() {
   VK_GOBJECT* o = new VK_GOBJECT;
   o->SetName(VK_STRING("First Object"));
-  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(100, 100));
+  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(250, 100));
   VK_POLYLINE* p = new VK_POLYLINE;
-  for (const VK_POINT& q : {VK_POINT(300, 100), VK_POINT(300, 300), VK_POINT(100, 300)}) p->Increase(q);
+  for (const VK_POINT& q : {VK_POINT(450, 100), VK_POINT(450, 300), VK_POINT(250, 300)}) p->Increase(q);
   p->RecalcInsideCover();
   e->Append(p);
   e->LinkChain();
@@ -68,12 +69,8 @@ VK_GOBJECT* sample() {
   return o;
 }
 
-VK_GOBJECT* firstObject(const VK_SLIST& objects) {
-  VK_SLIST_ITERATOR it(objects);
-  while (VK_OBJECT* o = it())
-    if (static_cast<VK_GOBJECT*>(o)->Entries() > 0) return static_cast<VK_GOBJECT*>(o);
-  return nullptr;
-}
+// Window id of the object browser's frame.
+const unsigned long kBrowserId = 303;
 
 }  // namespace
 
@@ -106,7 +103,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  VK_SLIST objects;
+  // The picture's top-level objects are the paper's list.
+  VK_OBJECT_PAPER paper(VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), nullptr);
+  VK_SLIST& objects = paper;
   if (picture) {
     VK_PICTURE_STATUS st = VkLoadPicture(picture, objects);
     if (st != VK_PICTURE_OK) {
@@ -116,12 +115,8 @@ int main(int argc, char** argv) {
   } else {
     objects.Append(sample());
   }
-  VK_GOBJECT* object = firstObject(objects);
-  if (!object) {
-    std::fprintf(stderr, "vkdraw: %s holds no object with elements to edit\n", picture);
-    objects.ClearAndDestroy();
-    return 1;
-  }
+  if (objects.IsEmpty()) objects.Append(new VK_GOBJECT);
+  VK_GOBJECT* object = static_cast<VK_GOBJECT*>(objects.First());
 
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   PMDISPLAYCONFIG cfg{kind, cx, cy, "vkdraw"};
@@ -129,12 +124,10 @@ int main(int argc, char** argv) {
   VK_APPLICATION app;
   if (!app.IsValid()) {
     std::fprintf(stderr, "vkdraw: the display cannot be started\n");
-    objects.ClearAndDestroy();
     return 1;
   }
   if (pmQueryDisplay() == PMDISPLAY_HEADLESS && !script) {
     std::fprintf(stderr, "vkdraw: there is no display; run it with --script FILE to drive it headless\n");
-    objects.ClearAndDestroy();
     return 1;
   }
   int rc = 0;
@@ -146,13 +139,28 @@ int main(int argc, char** argv) {
       VK_SLIST_ITERATOR it(objects);
       while (VK_OBJECT* o = it()) win->GetZOrder()->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
     }
-    std::unique_ptr<VK_GOBJECT_EDITOR> editor(new VK_GOBJECT_EDITOR(object));
+    paper.SetInterface(win);
+    // The browser in a tool window inside the editor window; it files new objects into the
+    // index itself.
+    auto* view = new VK_OBJECT_VIEW(&paper);
+    auto* browser = new VK_FRAME(VK_VCOORD(VK_RECTANGLE(15, 200, 174, 399)), "Object Browser", view,
+                                 FCF_TITLEBAR | FCF_SIZEBORDER | FCF_TOOLWINDOW);
+    view->ChangeResiver(win);
+    std::unique_ptr<VK_ROOT_EDITOR> editor(new VK_ROOT_EDITOR(view));
+    editor->ChangeResiver(win);
     win->SetRootEditor(editor.get());
     if (!frame.SystemCreate()) {
       std::fprintf(stderr, "vkdraw: the window cannot be made\n");
       return 1;
     }
     win->GetPresentationSpace().XORDrawingOn();
+    // "Edit Objects" on the first object, as the editor window starts.
+    // The nested editors' feedback is drawn as they start: the root's counts as shown from here
+    // on, so that painting takes it away first and puts it back last.
+    win->AddChild(kBrowserId, browser);
+    editor->AddNewObject(object);
+    editor->ShowXOR(win->GetPresentationSpace(), nullptr);
+    view->SelectObject(object);
     win->Invalidate();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());
     win->StartTimer(1, 10);
@@ -167,6 +175,7 @@ int main(int argc, char** argv) {
     if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) rc = 1;
     editor->RemoveScenario();
     win->SetRootEditor(nullptr);
+    editor.reset();
     if (saveTo) {
       VK_PICTURE_STATUS st = VkStorePicture(saveTo, objects);
       if (st != VK_PICTURE_OK) {
@@ -175,6 +184,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  objects.ClearAndDestroy();
   return rc;
 }

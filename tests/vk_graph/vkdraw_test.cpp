@@ -48,19 +48,28 @@ uint32_t pixel(const std::string& png, int x, int y) {
   return px & 0xFFFFFF;
 }
 
+// Whether any pixel of the 7 by 7 block round (x, y) differs from `background` (the fill is a
+// hatch: single pixels may fall between its lines).
+bool painted(const std::string& png, int x, int y, uint32_t background) {
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      if (pixel(png, x + dx, y + dy) != background) return true;
+  return false;
+}
+
 std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
 
 TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   vktest::TempDir dir;
-  // The sample square runs (100, 100) (300, 100) (300, 300) (100, 300); its vertex (300, 300)
-  // goes to (350, 340).
+  // The sample square runs (250, 100) (450, 100) (450, 300) (250, 300); its vertex (450, 300)
+  // goes to (500, 340).
   std::ofstream("move.pms") << "wait 50\nidle\n"
-                            << "click 1 " << at(200, 200) << "\nidle\n"
-                            << "click 2 " << at(300, 300) << "\nidle\n"
+                            << "click 1 " << at(350, 200) << "\nidle\n"
+                            << "click 2 " << at(450, 300) << "\nidle\n"
                             << "choose \"Move Vertex\"\nidle\n"
-                            << "click 1 " << at(300, 300) << "\n"
-                            << "move " << at(330, 320) << "\nmove " << at(350, 340) << "\nidle\n"
-                            << "click 1 " << at(350, 340) << "\nidle\n"
+                            << "click 1 " << at(450, 300) << "\n"
+                            << "move " << at(480, 320) << "\nmove " << at(500, 340) << "\nidle\n"
+                            << "click 1 " << at(500, 340) << "\nidle\n"
                             << "snapshot after.png\n";
   std::string out;
   ASSERT_EQ(run(kDraw + " --script move.pms --save moved.vkp", out), 0) << std::string(reinterpret_cast<const char*>(vktest::readFile("err.txt").data()), vktest::readFile("err.txt").size());
@@ -74,17 +83,17 @@ TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   ASSERT_NE(e, nullptr);
   const VK_POLYLINE* p = static_cast<const VK_POLYLINE*>(e->First());
   ASSERT_EQ(p->GetCount(), 3u);
-  EXPECT_EQ(p->GetPoints()[0], VK_POINT(300, 100));
-  EXPECT_EQ(p->GetPoints()[1], VK_POINT(350, 340));
-  EXPECT_EQ(p->GetPoints()[2], VK_POINT(100, 300));
-  EXPECT_EQ(e->GetCover(), VK_RECTANGLE(100, 100, 350, 340));
+  EXPECT_EQ(p->GetPoints()[0], VK_POINT(450, 100));
+  EXPECT_EQ(p->GetPoints()[1], VK_POINT(500, 340));
+  EXPECT_EQ(p->GetPoints()[2], VK_POINT(250, 300));
+  EXPECT_EQ(e->GetCover(), VK_RECTANGLE(250, 100, 500, 340));
   objects.ClearAndDestroy();
 
   // On screen the element now reaches out to the moved vertex: a point inside the new outline
   // that lay outside the old square is painted in the element's colours, not the workplace's.
   const uint32_t workplace = pixel("after.png", kX + 500, kY + 500);
-  EXPECT_NE(pixel("after.png", kX + 310, kY + 250), workplace);
-  EXPECT_EQ(pixel("after.png", kX + 340, kY + 150), workplace);  // still outside
+  EXPECT_TRUE(painted("after.png", kX + 465, kY + 250, workplace));
+  EXPECT_FALSE(painted("after.png", kX + 492, kY + 150, workplace));  // still outside
 }
 
 }  // namespace
