@@ -4,6 +4,7 @@
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
 #include "vk_epal.h"
+#include "vk_geedt.h"
 #include "vk_mload.h"
 
 namespace {
@@ -204,7 +205,7 @@ vk_boolean VK_GELEMENT::MarkElement(VK_PSPACE& ps) const {
   return moved && boxed ? 1 : 0;
 }
 
-VK_GELEMENT_EDITOR* VK_GELEMENT::Editor() const { return nullptr; }
+VK_GELEMENT_EDITOR* VK_GELEMENT::Editor() const { return new VK_GELEMENT_EDITOR(*const_cast<VK_GELEMENT*>(this)); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

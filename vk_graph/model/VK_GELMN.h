@@ -69,7 +69,7 @@ class VK_GRAPH_API VK_GELEMENT : public VK_SLIST {
   virtual vk_boolean HitTest(const VK_POINT& p, HIT_RESULT& hit) const;
   // cover := the first point grown by every edge's cover.
   virtual void CorrectCover();
-  // A new editor of this element, owned by the caller; null until the element editor exists.
+  // A new editor of this element, owned by the caller.
   virtual VK_GELEMENT_EDITOR* Editor() const;
   // The cover outlined in edit palette row 3; true when both the move and the box succeed.
   virtual vk_boolean MarkElement(VK_PSPACE& ps) const;

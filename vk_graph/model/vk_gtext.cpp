@@ -7,6 +7,7 @@
 #include "VK_FONT.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
+#include "vk_gtedt.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ unsigned long VK_GTEXT::ClassId() const { return Id; }
 const unsigned long* VK_GTEXT::IdArray() const { return textIds; }
 VK_OBJECT* VK_GTEXT::NewSpecies() const { return new VK_GTEXT(); }
 VK_OBJECT* VK_GTEXT::Duplicate() const { return new VK_GTEXT(*this); }
-VK_GELEMENT_EDITOR* VK_GTEXT::Editor() const { return nullptr; }
+VK_GELEMENT_EDITOR* VK_GTEXT::Editor() const { return new VK_GTEXT_EDITOR(*const_cast<VK_GTEXT*>(this)); }
 
 void VK_GTEXT::SetFont(VK_FONT* f) {
   if (f == font) return;

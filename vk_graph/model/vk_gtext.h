@@ -49,7 +49,7 @@ class VK_GRAPH_API VK_GTEXT : public VK_GELEMENT {
   vk_boolean HitTest(const VK_POINT& p, HIT_RESULT& hit) const override;
   // The cover is set by SetSize and ApplyTransformation only.
   void CorrectCover() override;
-  // Null until the text editor exists.
+  // A new text editor, owned by the caller.
   VK_GELEMENT_EDITOR* Editor() const override;
 
   // Takes f (counting itself among its holders) and lets go of the old font.

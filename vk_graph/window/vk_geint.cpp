@@ -7,8 +7,10 @@
 #include "VK_FACT.h"
 #include "VK_FRAME.h"
 #include "VK_GEDIT.h"
+#include "VK_GELMN.h"
 #include "VK_VCOORD.h"
 #include "vk_vview.h"
+#include "vk_txtur.h"
 #include "vk_zord.h"
 
 namespace {
@@ -23,8 +25,9 @@ const char* const kIdleDescription = "Press right mouse button to display object
 const unsigned short kIdlePointer = 114;
 // Colour of the window area outside the paper.
 const LONG kOutsidePaper = 0x008080;
-// Child windows the editors hide while they drag (palettes, browser, tool windows).
-const unsigned long kAllControls[] = {301, 303, 309, 311, 313, 315};
+// Child windows the editors hide while they drag (palettes, browser, tool windows), by set:
+// all, contour editing, element editing; zero ends a set.
+const unsigned long kControlSets[3][6] = {{301, 303, 309, 311, 313, 315}, {313, 315}, {311, 313, 315}};
 
 double fixedValue(LONG v) { return v / 65536.0; }
 
@@ -50,11 +53,6 @@ VK_POINT deviceToWorld(const VK_TRANSFORM_MATRIX& m, const VK_POINT& p) {
   return VK_POINT(roundClamped((x * d - y * c) / det), roundClamped((y * a - x * b) / det));
 }
 
-struct HiddenControl {
-  HWND hwnd;
-  bool wasShowing;
-};
-HiddenControl hiddenControls[sizeof kAllControls / sizeof kAllControls[0]];
 
 }  // namespace
 
@@ -80,6 +78,7 @@ VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_VCOORD& position) : VK_VWIND
 
 VK_GEDITOR_INTERFACE::~VK_GEDITOR_INTERFACE() {
   delete zorder;
+  delete defaultTexture;
   delete lastHit;
   space.Destroy();
 }
@@ -97,7 +96,7 @@ void VK_GEDITOR_INTERFACE::init() {
   visFrame = nullptr;
   previousKeys = currentKeys = 0;
   navigationMode = 0;
-  controlsHidden = false;
+  defaultTexture = new VK_TEXTURE;
   lastEditResult = 0;
   SetFlag(16);
   RegisterClass();
@@ -349,25 +348,59 @@ void VK_GEDITOR_INTERFACE::RefreshMouse() {
   if (WinQueryPointerPos(HWND_DESKTOP, &pl)) WinSetPointerPos(HWND_DESKTOP, pl.x, pl.y);
 }
 
-void VK_GEDITOR_INTERFACE::HideAllControl() {
-  if (controlsHidden) return;
-  controlsHidden = true;
-  for (size_t i = 0; i < sizeof kAllControls / sizeof kAllControls[0]; ++i) {
-    VK_WINDOW* child = GetChild(kAllControls[i]);
+void VK_GEDITOR_INTERFACE::hideSet(ControlSet set) {
+  Controls& c = controlSets[set];
+  if (c.hidden) return;
+  c.hidden = true;
+  for (int i = 0; i < 6; ++i) {
+    const unsigned long id = kControlSets[set][i];
+    VK_WINDOW* child = id ? GetChild(id) : nullptr;
     HWND h = child ? child->GetHandle() : NULLHANDLE;
-    hiddenControls[i].hwnd = h;
-    hiddenControls[i].wasShowing = h && WinIsWindowVisible(h);
-    if (hiddenControls[i].wasShowing) WinShowWindow(h, FALSE);
+    c.windows[i] = h;
+    c.wasShowing[i] = h && WinIsWindowVisible(h);
+    if (c.wasShowing[i]) WinShowWindow(h, FALSE);
   }
 }
 
-void VK_GEDITOR_INTERFACE::ShowAllControl() {
-  if (!controlsHidden) return;
-  controlsHidden = false;
-  for (HiddenControl& c : hiddenControls) {
-    if (c.wasShowing && c.hwnd) WinShowWindow(c.hwnd, TRUE);
-    c = HiddenControl{NULLHANDLE, false};
+void VK_GEDITOR_INTERFACE::showSet(ControlSet set) {
+  Controls& c = controlSets[set];
+  if (!c.hidden) return;
+  c.hidden = false;
+  for (int i = 0; i < 6; ++i) {
+    if (c.wasShowing[i] && c.windows[i]) WinShowWindow(c.windows[i], TRUE);
+    c.windows[i] = NULLHANDLE;
+    c.wasShowing[i] = false;
   }
+}
+
+void VK_GEDITOR_INTERFACE::ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE&) { saverElement = element; }
+void VK_GEDITOR_INTERFACE::ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE&) { saverObject = object; }
+
+uint32_t VK_GEDITOR_INTERFACE::GetDefaultForeColor() const { return defaultTexture->GetForeColor(); }
+uint32_t VK_GEDITOR_INTERFACE::GetDefaultBackColor() const { return defaultTexture->GetBackColor(); }
+
+void VK_GEDITOR_INTERFACE::SetDefaultForeColor(uint32_t rgb) {
+  defaultTexture->SetForeColor(rgb);
+  VK_GELEMENT::SetDefaultForeColor(VK_RGB(rgb));
+}
+
+void VK_GEDITOR_INTERFACE::SetDefaultBackColor(uint32_t rgb) {
+  defaultTexture->SetBackColor(rgb);
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(rgb));
+}
+
+void VK_GEDITOR_INTERFACE::MoveMouseToWorkPoint() {
+  if (!GetHandle()) return;
+  POINTL pl{workPoint.x, workPoint.y};
+  WinMapWindowPoints(GetHandle(), HWND_DESKTOP, &pl, 1);
+  WinSetPointerPos(HWND_DESKTOP, pl.x, pl.y);
+}
+
+VK_POINT VK_GEDITOR_INTERFACE::PointerPaperPosition() const {
+  POINTL pl{0, 0};
+  if (!GetHandle() || !WinQueryPointerPos(HWND_DESKTOP, &pl)) return VK_POINT(0, 0);
+  WinMapWindowPoints(HWND_DESKTOP, GetHandle(), &pl, 1);
+  return deviceToWorld(view, VK_POINT(pl));
 }
 
 VK_VISUAL_VIEW* VK_GEDITOR_INTERFACE::GetVisView() {

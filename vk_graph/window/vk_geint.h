@@ -11,8 +11,11 @@
 #include "vk_graph_export.h"
 #include "vk_tmatr.h"
 
+class VK_GELEMENT;
+class VK_GOBJECT;
 class VK_GRAPHICAL_EDITOR;
 class VK_QTREE;
+class VK_TEXTURE;
 class VK_VISUAL_VIEW;
 class VK_FRAME;
 
@@ -105,9 +108,49 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // A fresh pointer move: the pointer set where it is.
   void RefreshMouse();
   void SetDescriptionSink(VK_DESCRIPTION_SINK* sink) { descriptionSink = sink; }
-  void HideAllControl();
-  void ShowAllControl();
-  vk_boolean AreControlsHidden() const { return controlsHidden; }
+  // The tool windows the editors hide while they drag, in three sets: all of them, those of
+  // contour editing, those of element editing. Hiding remembers which were showing; showing
+  // brings back only those.
+  void HideAllControl() { hideSet(AllControls); }
+  void ShowAllControl() { showSet(AllControls); }
+  void HideEdgeControl() { hideSet(EdgeControls); }
+  void ShowEdgeControl() { showSet(EdgeControls); }
+  void HideElementControl() { hideSet(ElementControls); }
+  void ShowElementControl() { showSet(ElementControls); }
+  vk_boolean AreControlsHidden() const { return controlSets[AllControls].hidden ? 1 : 0; }
+  vk_boolean AreEdgeControlsHidden() const { return controlSets[EdgeControls].hidden ? 1 : 0; }
+
+  // ---- Palettes and tool windows the editors open. The palette windows come with their own
+  // classes; until a derived window or those classes show them, the requests are recorded.
+  enum PaletteKind { NoPalette = 0, ForeColorPalette = 1, BackColorPalette = 2 };
+  virtual void ShowForeColorPalette() { colorPalette = ForeColorPalette; }
+  virtual void ShowBackColorPalette() { colorPalette = BackColorPalette; }
+  virtual void HideColorPalette() { colorPalette = NoPalette; }
+  virtual void ShowTexturePalette() { texturePaletteShown = true; }
+  virtual void HideTexturePalette() { texturePaletteShown = false; }
+  PaletteKind ColorPaletteShown() const { return colorPalette; }
+  bool TexturePaletteShown() const { return texturePaletteShown; }
+  // The window that saves an element into the element library, over the rectangle (window
+  // pixels); the base records the request.
+  virtual void ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE& where);
+  VK_GELEMENT* SaverRequested() const { return saverElement; }
+  // The same for an object and the object library.
+  virtual void ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE& where);
+  VK_GOBJECT* ObjectSaverRequested() const { return saverObject; }
+
+  // ---- Colours and texture of new elements
+  VK_TEXTURE* GetDefaultTexture() const { return defaultTexture; }
+  uint32_t GetDefaultForeColor() const;
+  uint32_t GetDefaultBackColor() const;
+  void SetDefaultForeColor(uint32_t rgb);
+  void SetDefaultBackColor(uint32_t rgb);
+
+  // The point navigation starts from (window pixels), and the pointer put there.
+  void SetWorkPoint(const VK_POINT& p) { workPoint = p; }
+  const VK_POINT& GetWorkPoint() const { return workPoint; }
+  void MoveMouseToWorkPoint();
+  // The pointer's position in paper units ((0, 0) without a platform window).
+  VK_POINT PointerPaperPosition() const;
   // The visual view of the running scenario's visualizers; made on first use.
   VK_VISUAL_VIEW* GetVisView();
 
@@ -117,6 +160,20 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
  private:
   void init();
   void applyView();
+  enum ControlSet { AllControls = 0, EdgeControls = 1, ElementControls = 2 };
+  void hideSet(ControlSet set);
+  void showSet(ControlSet set);
+  struct Controls {
+    bool hidden = false;
+    HWND windows[6] = {};
+    bool wasShowing[6] = {};
+  };
+  Controls controlSets[3];
+  PaletteKind colorPalette = NoPalette;
+  bool texturePaletteShown = false;
+  VK_GELEMENT* saverElement = nullptr;
+  VK_GOBJECT* saverObject = nullptr;
+  VK_TEXTURE* defaultTexture = nullptr;
 
   VK_PSPACE space;
   VK_GRAPHICAL_EDITOR* rootEditor;
@@ -132,7 +189,6 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   unsigned long previousKeys, currentKeys;
   VK_QTREE* zorder;
   unsigned char navigationMode;
-  bool controlsHidden;
   unsigned long lastEditResult;
 };
 

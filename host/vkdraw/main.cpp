@@ -1,0 +1,188 @@
+// vkdraw: the editor in a window of its own.
+//
+//   vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]
+//
+// Shows a picture file (or, without one, a sample square) in the editor window, with the object
+// browser beside it, and edits it. A left click on an element edits its contours (a click on an
+// element of another object edits that object); a right click on an element opens the
+// "Element" menu (move, copy, rotate, scale, shear, colours, put on top, delete), on a vertex or
+// a line of the selected contour the contour's menu (move a vertex or a line, insert or delete a
+// vertex, ...). Choosing an item freezes ("pins") its scenario: a left click on a matching spot
+// then starts it. The picture paints through the z-order index as it changes.
+//
+// With --script the input comes from an input script (headless unless --sdl is given) and the
+// program ends after its last line; --snapshot writes the desktop as a PNG at the end; --save
+// stores the picture at the end. When the window is up the program prints
+// "ready editor at X Y" with the desktop position of the editor window's lower-left corner, so
+// that scripts can point at paper positions.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "VK_APP.h"
+#include "VK_FRAME.h"
+#include "VK_GELMN.h"
+#include "VK_GOBJ.h"
+#include "VK_POLYL.h"
+#include "pm_display.h"
+#include "vk_oview.h"
+#include "vk_redt.h"
+#include "vk_geint.h"
+#include "vk_pictf.h"
+#include "vk_zord.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]\n";
+
+// The editor window of the program; it says where it is once it is up.
+class DrawWindow : public VK_GEDITOR_INTERFACE {
+ public:
+  explicit DrawWindow(const VK_VCOORD& position) : VK_GEDITOR_INTERFACE(position) {}
+
+  vk_boolean Timer(unsigned long id) override {
+    if (id != 1) return VK_GEDITOR_INTERFACE::Timer(id);
+    StopTimer(1);
+    POINTL origin{0, 0};
+    WinMapWindowPoints(GetHandle(), HWND_DESKTOP, &origin, 1);
+    std::printf("ready editor at %ld %ld\n", static_cast<long>(origin.x), static_cast<long>(origin.y));
+    std::fflush(stdout);
+    return 1;
+  }
+};
+
+// The sample: one object holding a square made of one polyline.
+VK_GOBJECT* sample() {
+  VK_GOBJECT* o = new VK_GOBJECT;
+  o->SetName(VK_STRING("First Object"));
+  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(250, 100));
+  VK_POLYLINE* p = new VK_POLYLINE;
+  for (const VK_POINT& q : {VK_POINT(450, 100), VK_POINT(450, 300), VK_POINT(250, 300)}) p->Increase(q);
+  p->RecalcInsideCover();
+  e->Append(p);
+  e->LinkChain();
+  e->CorrectCover();
+  o->Append(e);
+  o->CorrectCover();
+  return o;
+}
+
+// Window id of the object browser's frame.
+const unsigned long kBrowserId = 303;
+
+}  // namespace
+
+// Fontconfig keeps allocations until the process ends without a pointer the leak checker
+// sees (sanitizer builds); they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+int main(int argc, char** argv) {
+  PMDISPLAY kind = PMDISPLAY_AUTO;
+  const char* script = nullptr;
+  const char* snapshot = nullptr;
+  const char* saveTo = nullptr;
+  const char* picture = nullptr;
+  LONG cx = 800, cy = 600;
+  for (int i = 1; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--help")) {
+      std::printf("%s", kUsage);
+      return 0;
+    } else if (!std::strcmp(argv[i], "--headless")) kind = PMDISPLAY_HEADLESS;
+    else if (!std::strcmp(argv[i], "--sdl")) kind = PMDISPLAY_SDL;
+    else if (!std::strcmp(argv[i], "--script") && more) script = argv[++i];
+    else if (!std::strcmp(argv[i], "--snapshot") && more) snapshot = argv[++i];
+    else if (!std::strcmp(argv[i], "--save") && more) saveTo = argv[++i];
+    else if (!std::strcmp(argv[i], "--size") && more && std::sscanf(argv[i + 1], "%ldx%ld", &cx, &cy) == 2) ++i;
+    else if (argv[i][0] != '-' && !picture) picture = argv[i];
+    else {
+      std::fprintf(stderr, "vkdraw: unknown option or missing value: %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+
+  // The picture's top-level objects are the paper's list.
+  VK_OBJECT_PAPER paper(VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), nullptr);
+  VK_SLIST& objects = paper;
+  if (picture) {
+    VK_PICTURE_STATUS st = VkLoadPicture(picture, objects);
+    if (st != VK_PICTURE_OK) {
+      std::fprintf(stderr, "vkdraw: %s: %s\n", picture, VkPictureStatusText(st));
+      return 1;
+    }
+  } else {
+    objects.Append(sample());
+  }
+  if (objects.IsEmpty()) objects.Append(new VK_GOBJECT);
+  VK_GOBJECT* object = static_cast<VK_GOBJECT*>(objects.First());
+
+  if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
+  PMDISPLAYCONFIG cfg{kind, cx, cy, "vkdraw"};
+  pmConfigureDisplay(&cfg);
+  VK_APPLICATION app;
+  if (!app.IsValid()) {
+    std::fprintf(stderr, "vkdraw: the display cannot be started\n");
+    return 1;
+  }
+  if (pmQueryDisplay() == PMDISPLAY_HEADLESS && !script) {
+    std::fprintf(stderr, "vkdraw: there is no display; run it with --script FILE to drive it headless\n");
+    return 1;
+  }
+  int rc = 0;
+  {
+    auto* win = new DrawWindow(VK_VCOORD(0, 0, 0, 0));
+    VK_FRAME frame(VK_VCOORD(10, 10, cx - 20, cy - 20), picture ? picture : "vkdraw", win,
+                   FCF_TITLEBAR | FCF_SIZEBORDER);
+    {
+      VK_SLIST_ITERATOR it(objects);
+      while (VK_OBJECT* o = it()) win->GetZOrder()->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+    }
+    paper.SetInterface(win);
+    // The browser in a tool window inside the editor window; it files new objects into the
+    // index itself.
+    auto* view = new VK_OBJECT_VIEW(&paper);
+    auto* browser = new VK_FRAME(VK_VCOORD(VK_RECTANGLE(15, 200, 174, 399)), "Object Browser", view,
+                                 FCF_TITLEBAR | FCF_SIZEBORDER | FCF_TOOLWINDOW);
+    view->ChangeResiver(win);
+    std::unique_ptr<VK_ROOT_EDITOR> editor(new VK_ROOT_EDITOR(view));
+    editor->ChangeResiver(win);
+    win->SetRootEditor(editor.get());
+    if (!frame.SystemCreate()) {
+      std::fprintf(stderr, "vkdraw: the window cannot be made\n");
+      return 1;
+    }
+    win->GetPresentationSpace().XORDrawingOn();
+    // "Edit Objects" on the first object, as the editor window starts.
+    // The nested editors' feedback is drawn as they start: the root's counts as shown from here
+    // on, so that painting takes it away first and puts it back last.
+    win->AddChild(kBrowserId, browser);
+    editor->AddNewObject(object);
+    editor->ShowXOR(win->GetPresentationSpace(), nullptr);
+    view->SelectObject(object);
+    win->Invalidate();
+    WinSetFocus(HWND_DESKTOP, win->GetHandle());
+    win->StartTimer(1, 10);
+    if (script) {
+      std::string errors;
+      if (!pmRunInputScriptFile(script, PMSCRIPT_QUITATEND, &errors)) {
+        std::fprintf(stderr, "%s", errors.c_str());
+        return 2;
+      }
+    }
+    app.Run();
+    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) rc = 1;
+    editor->RemoveScenario();
+    win->SetRootEditor(nullptr);
+    editor.reset();
+    if (saveTo) {
+      VK_PICTURE_STATUS st = VkStorePicture(saveTo, objects);
+      if (st != VK_PICTURE_OK) {
+        std::fprintf(stderr, "vkdraw: %s: %s\n", saveTo, VkPictureStatusText(st));
+        rc = 1;
+      }
+    }
+  }
+  return rc;
+}

@@ -1,0 +1,99 @@
+// The program a person draws with, driven headless by an input script the way a person uses it:
+// a left click on an element edits it, a right click on a vertex opens the vertex menu, "Move Vertex" is chosen there (which pins
+// the scenario), a left click on the vertex starts it, the pointer drags it, a second left
+// click fixes it. The picture saved afterwards and the screen both show the move.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "VK_GELMN.h"
+#include "VK_GOBJ.h"
+#include "VK_POLYL.h"
+#include "vk_pictf.h"
+#include "vk_test.h"
+
+namespace {
+
+const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
+// Where the editor window's lower-left corner lies on the desktop (the program says so).
+const int kX = 13, kY = 13;
+
+int run(const std::string& command, std::string& out) {
+  const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";
+  const int status = std::system((env + command + " >out.txt 2>err.txt").c_str());
+  std::ifstream f("out.txt");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0x00RRGGBB of a desktop pixel (y up) in a snapshot.
+uint32_t pixel(const std::string& png, int x, int y) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const int h = cairo_image_surface_get_height(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  uint32_t px;
+  std::memcpy(&px, d + (size_t)(h - 1 - y) * cairo_image_surface_get_stride(s) + 4 * (size_t)x, 4);
+  cairo_surface_destroy(s);
+  return px & 0xFFFFFF;
+}
+
+// Whether any pixel of the 7 by 7 block round (x, y) differs from `background` (the fill is a
+// hatch: single pixels may fall between its lines).
+bool painted(const std::string& png, int x, int y, uint32_t background) {
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      if (pixel(png, x + dx, y + dy) != background) return true;
+  return false;
+}
+
+std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
+
+TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
+  vktest::TempDir dir;
+  // The sample square runs (250, 100) (450, 100) (450, 300) (250, 300); its vertex (450, 300)
+  // goes to (500, 340).
+  std::ofstream("move.pms") << "wait 50\nidle\n"
+                            << "click 1 " << at(350, 200) << "\nidle\n"
+                            << "click 2 " << at(450, 300) << "\nidle\n"
+                            << "choose \"Move Vertex\"\nidle\n"
+                            << "click 1 " << at(450, 300) << "\n"
+                            << "move " << at(480, 320) << "\nmove " << at(500, 340) << "\nidle\n"
+                            << "click 1 " << at(500, 340) << "\nidle\n"
+                            << "snapshot after.png\n";
+  std::string out;
+  ASSERT_EQ(run(kDraw + " --script move.pms --save moved.vkp", out), 0) << std::string(reinterpret_cast<const char*>(vktest::readFile("err.txt").data()), vktest::readFile("err.txt").size());
+  ASSERT_NE(out.find("ready editor at " + std::to_string(kX) + " " + std::to_string(kY)), std::string::npos) << out;
+
+  VK_SLIST objects;
+  ASSERT_EQ(VkLoadPicture("moved.vkp", objects), VK_PICTURE_OK);
+  VK_GOBJECT* o = static_cast<VK_GOBJECT*>(objects.First());
+  ASSERT_NE(o, nullptr);
+  VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->First());
+  ASSERT_NE(e, nullptr);
+  const VK_POLYLINE* p = static_cast<const VK_POLYLINE*>(e->First());
+  ASSERT_EQ(p->GetCount(), 3u);
+  EXPECT_EQ(p->GetPoints()[0], VK_POINT(450, 100));
+  EXPECT_EQ(p->GetPoints()[1], VK_POINT(500, 340));
+  EXPECT_EQ(p->GetPoints()[2], VK_POINT(250, 300));
+  EXPECT_EQ(e->GetCover(), VK_RECTANGLE(250, 100, 500, 340));
+  objects.ClearAndDestroy();
+
+  // On screen the element now reaches out to the moved vertex: a point inside the new outline
+  // that lay outside the old square is painted in the element's colours, not the workplace's.
+  const uint32_t workplace = pixel("after.png", kX + 500, kY + 500);
+  EXPECT_TRUE(painted("after.png", kX + 465, kY + 250, workplace));
+  EXPECT_FALSE(painted("after.png", kX + 492, kY + 150, workplace));  // still outside
+}
+
+}  // namespace
