@@ -24,6 +24,28 @@ enum class Paint : unsigned { None = 0, Fill = 1, Outline = 2, FillOutline = 3, 
 struct Bitmap;
 struct LogFont;
 
+// The attributes GpiSavePS keeps: everything a drawing call may change about how the next
+// figure is drawn, and where (current position, view, viewing limits). Not the definitions
+// of logical fonts and bitmap ids, nor the path: those are made, not set.
+struct PSState {
+  MATRIXLF view;
+  bool hasLimits;
+  RECTL limits;
+  bool rgbMode;
+  std::vector<ULONG> table;
+  LONG color, backColor, mix, backMix;
+  LONG lineType, lineWidthGeom, lineEnd, lineJoin;
+  LONG pattern, patternSet;
+  ARCPARAMS arc;
+  LONG marker;
+  POINTL cur;
+  bool antialias;
+  LONG charSet;
+  SIZEF charBox;
+  GRADIENTL charAngle;
+  POINTL charShear;
+};
+
 struct PS {
   uint32_t magic;
   PSKind kind;
@@ -79,6 +101,11 @@ struct PS {
   SIZEF charBox;
   GRADIENTL charAngle{1, 0};
   POINTL charShear{0, 1};
+
+  // States kept by GpiSavePS, oldest first: the first savedDepth entries; the stack id of
+  // saved[i] is i + 1. Entries above the depth are kept for their buffers.
+  std::vector<PSState> saved;
+  size_t savedDepth = 0;
 
   // Scratch mask for exclusive-or drawing, grown to the largest figure seen.
   cairo_surface_t* mask = nullptr;
