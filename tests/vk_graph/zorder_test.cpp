@@ -60,8 +60,7 @@ std::vector<VK_GOBJECT*> order(const VK_QTREE& index) {
 }
 
 // A picture owning its top-level objects, indexed like the editor window indexes its paper.
-struct ZOrder : ::testing::Test {
-  void SetUp() override { VK_EDGE::SetVertexHitCover(VK_POINT(4, 4)); }
+struct ZOrder : ::testing::Test, graphtest::DefaultTolerances {
   VK_GOBJECT* add(VK_GOBJECT* o) {
     picture.Append(o);
     return o;
