@@ -92,6 +92,10 @@ struct PS {
   bool buildingArea = false;
   ULONG areaOptions = 0;
   cairo_path_t* path = nullptr;  // finished path, in cairo device coordinates
+  // The finished path is still the context's current path (not yet copied into `path`): a
+  // fill or stroke that follows GpiEndPath at once renders it where it is. Any other call
+  // copies it out first (lookup does).
+  bool pathInContext = false;
   bool subpathOpen = false;
 
   // Logical fonts and bitmap ids by lcid.
@@ -118,7 +122,11 @@ struct PS {
   uint64_t patKey = ~0ull;
 };
 
+// The space of a handle, null when it is none. A finished path still in the context is moved
+// into the space's path first, so that the caller may use the context freely.
 PS* lookup(HPS hps);
+// The same, leaving a finished path in the context: for the calls that render that path.
+PS* lookupKeepingPath(HPS hps);
 // Recomputes worldToCairo after the view or origin changed.
 void updateMatrix(PS* ps);
 // Applies the window clip and viewing limits to a cairo context whose device space is
@@ -144,6 +152,8 @@ void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int b
 // The source areas are filled with: the colour, a pattern cell or a bitmap tile. For a
 // mask, opaque where the foreground goes. Null when nothing is to be drawn. Owned by ps.
 cairo_pattern_t* areaSource(PS* ps, bool forMask);
+// Whether areas are filled with the plain foreground colour (no pattern cell, no bitmap).
+bool solidArea(const PS* ps);
 Bitmap* bitmapOf(HBITMAP hbm);
 cairo_surface_t* bitmapSurface(Bitmap* bm);
 

@@ -185,11 +185,27 @@ bool validIndex(const PS* ps, LONG c) {
 
 }  // namespace
 
-PS* lookup(HPS hps) {
+PS* lookupKeepingPath(HPS hps) {
   PS* ps = reinterpret_cast<PS*>(hps);
   if (!ps) return nullptr;
   auto& live = liveSpaces();
   if (live.find(ps) == live.end()) return nullptr;
+  return ps;
+}
+
+PS* lookup(HPS hps) {
+  PS* ps = lookupKeepingPath(hps);
+  if (ps && ps->pathInContext) {
+    ps->pathInContext = false;
+    cairo_identity_matrix(ps->cr);
+    ps->path = cairo_copy_path(ps->cr);
+    cairo_new_path(ps->cr);
+    cairo_set_matrix(ps->cr, &ps->worldToCairo);
+    if (ps->path->status != CAIRO_STATUS_SUCCESS) {
+      cairo_path_destroy(ps->path);
+      ps->path = nullptr;
+    }
+  }
   return ps;
 }
 
@@ -596,11 +612,16 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   if (lPSid == 0 || id < 1 || id > depth) return FALSE;
   const PSState& st = ps->saved[(size_t)id - 1];
   ps->savedDepth = (size_t)id - 1;
+  // The view and the limits are put back into the context only when they changed: most
+  // saved states are restored around drawings that never touch them.
+  const bool viewChanged = std::memcmp(&ps->view, &st.view, sizeof st.view) != 0;
+  const bool limitsChanged = ps->hasLimits != st.hasLimits ||
+                             (st.hasLimits && std::memcmp(&ps->limits, &st.limits, sizeof st.limits) != 0);
   ps->view = st.view;
   ps->hasLimits = st.hasLimits;
   ps->limits = st.limits;
   ps->rgbMode = st.rgbMode;
-  ps->table = st.table;
+  if (ps->table != st.table) ps->table = st.table;
   ps->color = st.color;
   ps->backColor = st.backColor;
   ps->mix = st.mix;
@@ -620,8 +641,8 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->charBox = st.charBox;
   ps->charAngle = st.charAngle;
   ps->charShear = st.charShear;
-  updateMatrix(ps);
-  applyClip(ps, ps->cr, 0, 0);
+  if (viewChanged) updateMatrix(ps);
+  if (viewChanged || limitsChanged) applyClip(ps, ps->cr, 0, 0);
   return TRUE;
 }
 
