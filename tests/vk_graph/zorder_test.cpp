@@ -298,8 +298,10 @@ TEST_F(ZOrder, PaintsInZOrderAndDebugPaint) {
   VK_GOBJECT holder;
   holder.Append(rectangle(0, 0, 50, 50));  // holds the root's lower-left corner
   small.InsertAfter(nullptr, &holder, 0);
+  debug.ps.SetColor(0x123456);
   small.DebugPaint(debug.ps);
   EXPECT_EQ(debug.pixel(5, 50), 0x00FFFFu);
+  EXPECT_EQ(GpiQueryColor(debug.ps.GetHandle()), 0x123456);  // the space's colour given back
   small.Remove(&holder);
 }
 
