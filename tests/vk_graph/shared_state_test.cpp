@@ -59,14 +59,20 @@ struct State {
 const uint32_t kPaper = 0x808080;
 
 // The state the second figure is drawn in: nothing at its default.
-void setUp(VK_PSPACE& ps, bool exclusiveOr) {
+// What the state refers to; made before the spaces that use it, gone after them.
+struct Resources {
+  const uint32_t tile[4] = {0x00FF00, 0x0000FF, 0xFF00FF, 0x00FF00};
+  VK_BITMAP areaBitmap{2, 2, tile};
+  VK_FONT font;
+};
+
+void setUp(VK_PSPACE& ps, bool exclusiveOr, const Resources& r) {
   const HPS h = ps.GetHandle();
   // Grey paper, so that white feedback shows too.
   const RECTL all{0, 0, 320, 200};
   WinFillRect(h, &all, kPaper);
-  static const uint32_t tile[4] = {0x00FF00, 0x0000FF, 0xFF00FF, 0x00FF00};
-  static VK_BITMAP areaBitmap(2, 2, tile);
-  static VK_FONT font;
+  const VK_BITMAP& areaBitmap = r.areaBitmap;
+  const VK_FONT& font = r.font;
   ps.SetStyle(VK_STYLE{0x2040C0, 0xC04020, LINETYPE_SHORTDASH});
   GpiSetBackMix(h, BM_OVERPAINT);
   GpiSetLineWidthGeom(h, 4);
@@ -123,6 +129,7 @@ int paintedLeft(Canvas& c) {
 class SharedSpace : public ::testing::Test, public graphtest::DefaultTolerances {};
 
 TEST_F(SharedSpace, ModelDrawingsLeaveTheSpaceAsTheyFoundIt) {
+  const Resources resources;
   // A texture of every kind of attribute, an outline texture, texts in another font.
   VK_TEXTURE* heavy = modeltest::solid(0xFF8000, VK_TEXTURE::FillAndStroke, 0x008000);
   heavy->SetLineWidth(7);
@@ -204,12 +211,12 @@ TEST_F(SharedSpace, ModelDrawingsLeaveTheSpaceAsTheyFoundIt) {
   };
   for (bool exclusiveOr : {false, true}) {
     Canvas alone;
-    setUp(alone.ps, exclusiveOr);
+    setUp(alone.ps, exclusiveOr, resources);
     secondFigure(alone.ps);
     for (const auto& d : drawings) {
       const std::string what = d.first + (exclusiveOr ? " (exclusive-or)" : "");
       Canvas between;
-      setUp(between.ps, exclusiveOr);
+      setUp(between.ps, exclusiveOr, resources);
       const State before = State::of(between.ps);
       d.second(between.ps);
       EXPECT_TRUE(State::of(between.ps) == before) << what;
@@ -222,8 +229,9 @@ TEST_F(SharedSpace, ModelDrawingsLeaveTheSpaceAsTheyFoundIt) {
 
 TEST_F(SharedSpace, AStateKeptWhileNestedDrawingsKeepTheirsComesBackLast) {
   // Nested editors: an outer drawing keeps its state, an inner one keeps its own inside it.
+  const Resources resources;
   Canvas c;
-  setUp(c.ps, true);
+  setUp(c.ps, true, resources);
   const State outer = State::of(c.ps);
   {
     VK_PSPACE_STATE_GUARD keepOuter(c.ps);
@@ -244,7 +252,7 @@ TEST_F(SharedSpace, AStateKeptWhileNestedDrawingsKeepTheirsComesBackLast) {
   EXPECT_TRUE(State::of(c.ps) == outer);
   // The font, marker and area bitmap of the outer state draw again, not only read back.
   Canvas alone;
-  setUp(alone.ps, true);
+  setUp(alone.ps, true, resources);
   secondFigure(alone.ps);
   secondFigure(c.ps);
   EXPECT_TRUE(sameRight(c, alone));
