@@ -6,6 +6,7 @@
 #include "VK_BITMAP.h"
 #include "VK_FONT.h"
 #include "VK_STR.h"
+#include "VK_WINDOW.h"
 #include "pm_surface.h"
 
 static_assert(sizeof(VK_POINT) == sizeof(POINTL) && offsetof(VK_POINT, x) == offsetof(POINTL, x) &&
@@ -21,7 +22,8 @@ vk_boolean drew(LONG r) { return r != GPI_ERROR ? 1 : 0; }
 }  // namespace
 
 VK_PSPACE::VK_PSPACE()
-    : hps(0), hwnd(0), owner(Owner::None), xorDrawing(0), markerSymbol(MARKSYM_SQUARE) {}
+    : hps(0), hwnd(0), owner(Owner::None), xorDrawing(0), markerSymbol(MARKSYM_SQUARE), fontAttributes(),
+      areaBitmap(0), keptDepth(0) {}
 
 VK_PSPACE::VK_PSPACE(HPS space) : VK_PSPACE() { hps = space; }
 
@@ -29,7 +31,10 @@ VK_PSPACE::~VK_PSPACE() { Destroy(); }
 
 void VK_PSPACE::forgetSelections() {
   selectedFont.clear();
+  fontAttributes = FATTRS();
+  areaBitmap = 0;
   xorDrawing = 0;
+  keptDepth = 0;
 }
 
 vk_boolean VK_PSPACE::Bind(HWND window) {
@@ -60,6 +65,9 @@ void VK_PSPACE::Attach(HPS space) {
 void VK_PSPACE::Destroy() {
   if (hps) {
     if (owner == Owner::Window) {
+      // The window must not paint through a space that is gone.
+      VK_WINDOW* w = hwnd ? VK_WINDOW::FromHandle(hwnd) : nullptr;
+      if (w && w->boundSpace == this) w->boundSpace = nullptr;
       WinReleasePS(hps);
     } else if (owner == Owner::Memory) {
       pmDestroySurfacePS(hps);
@@ -205,12 +213,15 @@ vk_boolean VK_PSPACE::SetAreaBitmap(const VK_BITMAP* bitmap) {
   if (!hps) return 0;
   if (!bitmap) {
     GpiDeleteSetId(hps, AreaBitmapId);
+    areaBitmap = 0;
     return GpiSetPatternSet(hps, LCID_DEFAULT) ? 1 : 0;
   }
   HBITMAP hbm = bitmap->GetHandle();
   if (!hbm) return 0;
   GpiDeleteSetId(hps, AreaBitmapId);
+  areaBitmap = 0;
   if (!GpiSetBitmapId(hps, hbm, AreaBitmapId)) return 0;
+  areaBitmap = hbm;
   return GpiSetPatternSet(hps, AreaBitmapId) ? 1 : 0;
 }
 
@@ -225,5 +236,54 @@ vk_boolean VK_PSPACE::SelectFont(const VK_FONT& font) {
   if (GpiCreateLogFont(hps, nullptr, FontId, &fat) == GPI_ERROR) return 0;
   if (!GpiSetCharSet(hps, FontId)) return 0;
   selectedFont = key;
+  fontAttributes = fat;
+  return 1;
+}
+
+LONG VK_PSPACE::SaveState() {
+  if (!hps) return 0;
+  const LONG id = GpiSavePS(hps);
+  if (id == GPI_ERROR) return 0;
+  // The platform's stack and ours stay the same depth: states saved by Gpi calls behind our
+  // back get entries of their own, made of what holds now.
+  if (kept.size() < (size_t)id) kept.resize((size_t)id);
+  for (size_t i = keptDepth; i < (size_t)id; ++i) {
+    Kept& k = kept[i];
+    k.xorDrawing = xorDrawing;
+    k.markerSymbol = markerSymbol;
+    k.selectedFont = selectedFont;
+    k.fontAttributes = fontAttributes;
+    k.areaBitmap = areaBitmap;
+  }
+  keptDepth = (size_t)id;
+  return id;
+}
+
+vk_boolean VK_PSPACE::RestoreState(LONG id) {
+  if (!hps) return 0;
+  const LONG depth = (LONG)keptDepth;
+  const LONG at = id < 0 ? depth + 1 + id : id;
+  if (id == 0 || at < 1 || at > depth) return 0;
+  const Kept& k = kept[(size_t)at - 1];
+  // Definitions first, so that the platform finds the sets it restores.
+  if (k.areaBitmap != areaBitmap) {
+    GpiDeleteSetId(hps, AreaBitmapId);
+    areaBitmap = 0;
+    if (k.areaBitmap && GpiSetBitmapId(hps, k.areaBitmap, AreaBitmapId)) areaBitmap = k.areaBitmap;
+  }
+  // A font selected since is left defined (nothing selected it before); one that replaced the
+  // font selected then is made again from that font's attributes.
+  if (!k.selectedFont.empty() && k.selectedFont != selectedFont) {
+    if (GpiCreateLogFont(hps, nullptr, FontId, &k.fontAttributes) != GPI_ERROR) {
+      selectedFont = k.selectedFont;
+      fontAttributes = k.fontAttributes;
+    } else {
+      selectedFont.clear();
+    }
+  }
+  keptDepth = (size_t)at - 1;
+  if (!GpiRestorePS(hps, at)) return 0;
+  xorDrawing = k.xorDrawing;
+  markerSymbol = k.markerSymbol;
   return 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "VK_GEOM.h"
 #include "pmgpi.h"
@@ -107,8 +108,24 @@ class VK_WIN_API VK_PSPACE {
   // platform has no outline font at all; a family that is not installed is stood in for.
   vk_boolean SelectFont(const VK_FONT& font);
 
+  // Saved states: SaveState keeps every attribute of the space (those GpiSavePS keeps, the
+  // exclusive-or switch, the marker symbol, the selected font and the area bitmap) and answers
+  // the state's id (1, 2, ... by depth; 0 when the space has no handle or is building a path
+  // or area). RestoreState(id) brings that state back and drops it and every later one; -1
+  // names the latest. Code that draws into a space it was handed keeps the state with a
+  // VK_PSPACE_STATE_GUARD rather than calling these itself.
+  LONG SaveState();
+  vk_boolean RestoreState(LONG id = -1);
+
  private:
   void forgetSelections();
+  struct Kept {
+    vk_boolean xorDrawing;
+    LONG markerSymbol;
+    std::string selectedFont;
+    FATTRS fontAttributes;
+    HBITMAP areaBitmap;
+  };
 
   HPS hps;
   HWND hwnd;
@@ -116,4 +133,32 @@ class VK_WIN_API VK_PSPACE {
   vk_boolean xorDrawing;
   LONG markerSymbol;
   std::string selectedFont;  // family and weight made into FontId, empty when none
+  FATTRS fontAttributes;     // what FontId was made from
+  HBITMAP areaBitmap;        // the bitmap under AreaBitmapId, 0 when none
+  std::vector<Kept> kept;    // this layer's part of each saved state, oldest first: the
+  size_t keptDepth;          // first keptDepth entries (the rest keep their buffers)
+};
+
+// Leaves a space as it found it: keeps the state on construction and restores it (and drops
+// every state saved after it) on destruction. Every drawing of the picture model draws under
+// one, so that nested editors sharing a space see their own colours, mixes and fonts again.
+//
+//   {
+//     VK_PSPACE_STATE_GUARD keep(ps);
+//     ps.SetColor(...); ... draw ...
+//   }  // colour, mix, line, pattern, font, position as before
+class VK_WIN_API VK_PSPACE_STATE_GUARD {
+ public:
+  explicit VK_PSPACE_STATE_GUARD(VK_PSPACE& ps) : space(ps), id(ps.SaveState()) {}
+  ~VK_PSPACE_STATE_GUARD() {
+    if (id) space.RestoreState(id);
+  }
+  VK_PSPACE_STATE_GUARD(const VK_PSPACE_STATE_GUARD&) = delete;
+  VK_PSPACE_STATE_GUARD& operator=(const VK_PSPACE_STATE_GUARD&) = delete;
+  // Whether the state was kept (the space had a handle and was not building a path).
+  vk_boolean IsKept() const { return id != 0 ? 1 : 0; }
+
+ private:
+  VK_PSPACE& space;
+  LONG id;
 };

@@ -184,7 +184,20 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   vk_boolean Reposition();
   vk_boolean Invalidate(const VK_RECTANGLE* r = nullptr);
   // Binds the space to the platform window; WM_PAINT then paints through it. The space is
-  // emptied when the platform window goes.
+  // emptied when the platform window goes; a space destroyed (or bound elsewhere) first is
+  // forgotten here, and paints go through fresh spaces again.
+  //
+  // Painting and feedback drawn between paints: a window that draws anything outside Paint
+  // (the editor's exclusive-or marks and rubber bands) binds a space and draws everything,
+  // in and out of Paint, through that one space. It is the same platform space every time,
+  // so what was set in it stays from one paint to the next and between paints: colour mode,
+  // mixes and the exclusive-or switch, marker, font, view matrix. During Paint its drawing is
+  // clipped to the update area and afterwards to the visible window again. A Paint that
+  // first draws the feedback once more in exclusive-or (taking it away inside the update
+  // area), paints, and draws the feedback again last, leaves the screen as a whole paint with
+  // the feedback over it: outside the update area nothing was touched. A window without a
+  // bound space paints through a fresh space each time (default attributes, index colours)
+  // and keeps nothing between paints.
   vk_boolean BindPresentationSpace(VK_PSPACE& ps);
   VK_PSPACE* GetBoundSpace() const { return boundSpace; }
   ULONG StartTimer(ULONG id, ULONG ms);
@@ -210,6 +223,8 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   uint32_t background;
   PFNWP defaultProc;
   VK_PSPACE* boundSpace;
+
+  friend class VK_PSPACE;  // a bound space that goes tells its window
 };
 
 class VK_WIN_API VK_VWINDOW : public VK_WINDOW {

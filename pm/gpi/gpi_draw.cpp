@@ -224,15 +224,86 @@ bool ensureMask(PS* ps, int w, int h) {
   return true;
 }
 
-// Bitwise mixing: the figure is rendered without antialiasing into a mask over its own
-// bounding box, and the colour's RGB bits are mixed into every covered pixel. Drawing the
-// same figure twice in exclusive-or restores every pixel.
-LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline) {
-  cairo_t* cr = ps->cr;
-  if (!ps->raster) {
+// A cairo path held outside any context: a copy of a context's path taken in device
+// coordinates, destroyed when the holder goes.
+class ScopedPath {
+ public:
+  ScopedPath() = default;
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
+  ~ScopedPath() { Reset(); }
+  // Takes the current path of cr (whose matrix is the identity) and leaves cr without one.
+  void Take(cairo_t* cr) {
+    Reset();
+    path = cairo_copy_path(cr);
     cairo_new_path(cr);
-    return GPI_ERROR;
   }
+  // The lit dashes of src under the space's line type (see dashedCopy).
+  void TakeDashes(const PS* ps, cairo_t* cr, const cairo_path_t* src) {
+    Reset();
+    path = dashedCopy(ps, cr, src);
+  }
+  void Reset() {
+    if (path) cairo_path_destroy(path);
+    path = nullptr;
+  }
+  void AppendTo(cairo_t* cr) const {
+    if (path) cairo_append_path(cr, path);
+  }
+  const cairo_path_t* Get() const { return path; }
+  void Swap(ScopedPath& other) { std::swap(path, other.path); }
+
+ private:
+  cairo_path_t* path = nullptr;
+};
+
+// The one painting of a figure: the path in cr (device coordinates) is filled with the area
+// source and stroked with the line, and the separate outline, if any, is stroked cosmetic.
+// Painted straight into the surface, or, for a bitwise mix, as coverage into the mask (opaque
+// where the figure goes). cr's path is used up.
+void paintFigure(PS* ps, cairo_t* cr, Paint what, bool winding, const cairo_path_t* extraOutline, bool mask) {
+  const bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
+  if (paintHas(what, Paint::Fill)) {
+    cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    bool source = true;
+    if (!mask && solidArea(ps)) {
+      // A plain colour: no pattern object to make for it.
+      setSourceRGB(cr, resolveColor(ps, ps->color, false));
+    } else if (cairo_pattern_t* src = areaSource(ps, mask)) {
+      cairo_set_source(cr, src);
+    } else {
+      source = false;
+    }
+    if (source) {
+      if (strokes)
+        cairo_fill_preserve(cr);
+      else
+        cairo_fill(cr);
+    } else if (!strokes) {
+      cairo_new_path(cr);
+    }
+  }
+  if (!strokes && !extraOutline) return;
+  if (mask)
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  else
+    setSourceRGB(cr, resolveColor(ps, ps->color, false));
+  if (strokes) {
+    setStroke(ps, cr, what);
+    cairo_stroke(cr);
+  }
+  if (extraOutline) {
+    cairo_append_path(cr, extraOutline);
+    setCosmetic(ps, cr, false);
+    cairo_stroke(cr);
+  }
+}
+
+// The device pixels a figure can touch, from the path's points and the pen rather than cairo's
+// exact fill and stroke extents: those tessellate the path, which for pathological figures
+// costs more than drawing. False when it touches none.
+bool figureBounds(PS* ps, Paint what, const cairo_path_t* extraOutline, int* bx, int* by, int* bw, int* bh) {
+  cairo_t* cr = ps->cr;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool any = false;
   auto unite = [&](double a, double b, double c, double d) {
@@ -243,10 +314,8 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
       x1 = std::min(x1, a), y1 = std::min(y1, b), x2 = std::max(x2, c), y2 = std::max(y2, d);
     }
   };
-  // Bounds from the path's points and the pen, not cairo's exact fill and stroke extents:
-  // those tessellate the path, which for pathological figures costs more than drawing.
   double a, b, c, d;
-  bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
+  const bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
   double pen = 1.0;
   if (paintHas(what, Paint::Stroke)) {
     setGeometric(ps, cr);
@@ -258,18 +327,16 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
     unite(a - pen, b - pen, c + pen, d + pen);
   else if (paintHas(what, Paint::Fill))
     unite(a, b, c, d);
-  cairo_path_t* extra = nullptr;
   if (extraOutline) {
-    // A separate outline (a box's boundary beside its widened fill).
-    cairo_path_t* main = cairo_copy_path(cr);
-    cairo_new_path(cr);
+    // A separate outline (a box's boundary beside its widened fill), measured in a scratch
+    // copy so that the figure's path stays where it is.
+    ScopedPath figure;
+    figure.Take(cr);
     cairo_append_path(cr, extraOutline);
     cairo_path_extents(cr, &a, &b, &c, &d);
     unite(a - 1, b - 1, c + 1, d + 1);
-    extra = cairo_copy_path(cr);
     cairo_new_path(cr);
-    cairo_append_path(cr, main);
-    cairo_path_destroy(main);
+    figure.AppendTo(cr);
   }
   double cx1, cy1, cx2, cy2;
   cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
@@ -277,25 +344,28 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   y1 = std::max({y1, cy1, 0.0});
   x2 = std::min({x2, cx2, (double)ps->width});
   y2 = std::min({y2, cy2, (double)ps->height});
-  int bx = (int)std::floor(x1), by = (int)std::floor(y1);
-  int ex = (int)std::ceil(x2), ey = (int)std::ceil(y2);
-  if (!any || ex <= bx || ey <= by) {
-    cairo_new_path(cr);
-    if (extra) cairo_path_destroy(extra);
-    return GPI_OK;
-  }
-  int bw = ex - bx, bh = ey - by;
-  if (!ensureMask(ps, bw, bh)) {
-    cairo_new_path(cr);
-    if (extra) cairo_path_destroy(extra);
-    return GPI_ERROR;
-  }
+  *bx = (int)std::floor(x1);
+  *by = (int)std::floor(y1);
+  const int ex = (int)std::ceil(x2), ey = (int)std::ceil(y2);
+  *bw = ex - *bx;
+  *bh = ey - *by;
+  return any && *bw > 0 && *bh > 0;
+}
+
+// Bitwise mixing: the figure is rendered without antialiasing into a mask over its own
+// bounding box, and the colour's RGB bits are mixed into every covered pixel. Drawing the
+// same figure twice in exclusive-or restores every pixel.
+LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline) {
+  cairo_t* cr = ps->cr;
+  if (!ps->raster) return GPI_ERROR;
+  int bx, by, bw, bh;
+  if (!figureBounds(ps, what, extraOutline, &bx, &by, &bw, &bh)) return GPI_OK;
+  if (!ensureMask(ps, bw, bh)) return GPI_ERROR;
   // The mask is all zero between figures: mixPixels clears what it consumed.
   unsigned char* mdata = cairo_image_surface_get_data(ps->mask);
-  int mstride = cairo_image_surface_get_stride(ps->mask);
-
-  cairo_path_t* p = cairo_copy_path(cr);
-  cairo_new_path(cr);
+  const int mstride = cairo_image_surface_get_stride(ps->mask);
+  ScopedPath figure;
+  figure.Take(cr);
   cairo_t* m = ps->maskCr;
   applyClip(ps, m, bx, by);
   // Nothing may land outside the part of the mask that is read (and cleared) afterwards.
@@ -305,33 +375,8 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   cairo_clip(m);
   cairo_translate(m, -bx, -by);
   cairo_new_path(m);
-  cairo_append_path(m, p);
-  cairo_set_source_rgba(m, 0, 0, 0, 1);
-  if (paintHas(what, Paint::Fill)) {
-    cairo_set_fill_rule(m, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_pattern_t* src = areaSource(ps, true);
-    if (src) {
-      cairo_set_source(m, src);
-      if (strokes)
-        cairo_fill_preserve(m);
-      else
-        cairo_fill(m);
-      cairo_set_source_rgba(m, 0, 0, 0, 1);
-    } else if (!strokes) {
-      cairo_new_path(m);
-    }
-  }
-  if (strokes) {
-    setStroke(ps, m, what);
-    cairo_stroke(m);
-  }
-  if (extra) {
-    cairo_append_path(m, extra);
-    setCosmetic(ps, m, false);
-    cairo_stroke(m);
-    cairo_path_destroy(extra);
-  }
-  cairo_path_destroy(p);
+  figure.AppendTo(m);
+  paintFigure(ps, m, what, winding, extraOutline, true);
   cairo_surface_flush(ps->mask);
   mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
   cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
@@ -380,88 +425,48 @@ void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int b
 LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutline) {
   cairo_t* cr = ps->cr;
   LONG rc = GPI_OK;
-  if (ps->mix == FM_LEAVEALONE) {
-    cairo_new_path(cr);
-    return GPI_OK;
-  }
   // The path is already in device space: stroke widths count in device pixels.
   cairo_identity_matrix(cr);
-  // Line types: the outlines become their lit dashes, stroked solid.
-  int dashes = 0;
-  dashOf(ps->lineType, &dashes);
-  cairo_path_t* ownedExtra = nullptr;
-  if (dashes && extraOutline) {
-    cairo_path_t* main = cairo_copy_path(cr);
-    ownedExtra = dashedCopy(ps, cr, extraOutline);
-    extraOutline = ownedExtra;
-    cairo_new_path(cr);
-    cairo_append_path(cr, main);
-    cairo_path_destroy(main);
-  }
-  if (dashes && paintHas(what, Paint::Outline) && !paintHas(what, Paint::Solid)) {
-    cairo_path_t* main = cairo_copy_path(cr);
-    cairo_path_t* dashed = dashedCopy(ps, cr, main);
-    if (paintHas(what, Paint::Fill)) {
-      cairo_append_path(cr, main);
-      if (ownedExtra) {
-        // A box outline already goes separately; the figure's own outline joins it.
-        cairo_path_t* both;
-        cairo_new_path(cr);
-        cairo_append_path(cr, ownedExtra);
-        cairo_append_path(cr, dashed);
-        both = cairo_copy_path(cr);
-        cairo_new_path(cr);
-        cairo_append_path(cr, main);
-        cairo_path_destroy(ownedExtra);
-        cairo_path_destroy(dashed);
-        ownedExtra = both;
+  ScopedPath ownedExtra;
+  if (ps->mix != FM_LEAVEALONE) {
+    // Line types: the outlines become their lit dashes, stroked solid.
+    int dashes = 0;
+    dashOf(ps->lineType, &dashes);
+    if (dashes && extraOutline) {
+      ScopedPath figure;
+      figure.Take(cr);
+      ownedExtra.TakeDashes(ps, cr, extraOutline);
+      extraOutline = ownedExtra.Get();
+      figure.AppendTo(cr);
+    }
+    if (dashes && paintHas(what, Paint::Outline) && !paintHas(what, Paint::Solid)) {
+      ScopedPath figure, dashed;
+      figure.Take(cr);
+      dashed.TakeDashes(ps, cr, figure.Get());
+      if (paintHas(what, Paint::Fill)) {
+        // The fill keeps the figure; its outline's dashes go with any separate outline.
+        ScopedPath both;
+        ownedExtra.AppendTo(cr);
+        dashed.AppendTo(cr);
+        both.Take(cr);
+        ownedExtra.Swap(both);
+        extraOutline = ownedExtra.Get();
+        figure.AppendTo(cr);
+        what = Paint::Fill;
       } else {
-        ownedExtra = dashed;
+        dashed.AppendTo(cr);
+        what = Paint::OutlineSolid;
       }
-      extraOutline = ownedExtra;
-      what = Paint::Fill;
+    }
+    if (bitwiseMix(ps->mix)) {
+      rc = renderMasked(ps, what, winding, extraOutline);
     } else {
-      cairo_new_path(cr);
-      cairo_append_path(cr, dashed);
-      cairo_path_destroy(dashed);
-      what = Paint::OutlineSolid;
+      cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+      paintFigure(ps, cr, what, winding, extraOutline, false);
+      if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
     }
-    cairo_path_destroy(main);
-  }
-  if (bitwiseMix(ps->mix)) {
-    rc = renderMasked(ps, what, winding, extraOutline);
-  } else {
-    cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
-    if (paintHas(what, Paint::Fill)) {
-      cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-      cairo_pattern_t* src = areaSource(ps, false);
-      if (src) {
-        cairo_set_source(cr, src);
-        if (strokes)
-          cairo_fill_preserve(cr);
-        else
-          cairo_fill(cr);
-      } else if (!strokes) {
-        cairo_new_path(cr);
-      }
-    }
-    if (strokes || extraOutline) {
-      setSourceRGB(cr, resolveColor(ps, ps->color, false));
-      if (strokes) {
-        setStroke(ps, cr, what);
-        cairo_stroke(cr);
-      }
-      if (extraOutline) {
-        cairo_append_path(cr, extraOutline);
-        setCosmetic(ps, cr, false);
-        cairo_stroke(cr);
-      }
-    }
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
   }
   cairo_new_path(cr);
-  if (ownedExtra) cairo_path_destroy(ownedExtra);
   cairo_set_matrix(cr, &ps->worldToCairo);
   return rc;
 }
@@ -508,22 +513,20 @@ LONG endFigure(PS* ps, Paint what) {
 // Keeps a path under construction across a drawing call that needs the context's path.
 struct PathKeeper {
   PS* ps;
-  cairo_path_t* saved = nullptr;
+  ScopedPath saved;
   explicit PathKeeper(PS* p) : ps(p) {
     if (building(ps)) {
       cairo_identity_matrix(ps->cr);
-      saved = cairo_copy_path(ps->cr);
+      saved.Take(ps->cr);
       cairo_set_matrix(ps->cr, &ps->worldToCairo);
-      cairo_new_path(ps->cr);
     }
   }
   ~PathKeeper() {
-    if (saved) {
+    if (saved.Get()) {
       cairo_identity_matrix(ps->cr);
       cairo_new_path(ps->cr);
-      cairo_append_path(ps->cr, saved);
+      saved.AppendTo(ps->cr);
       cairo_set_matrix(ps->cr, &ps->worldToCairo);
-      cairo_path_destroy(saved);
     }
   }
 };
@@ -766,21 +769,14 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRou
     if (lControl == DRO_FILL) return renderPath(ps, Paint::Fill, false, nullptr);
     // Fill and outline: the widened fill covers the outline's pixels; the outline is drawn
     // as well so that it keeps its own colour and line type over a pattern.
-    cairo_path_t* outline = nullptr;
-    {
-      cairo_path_t* fillp = cairo_copy_path(cr);
-      cairo_new_path(cr);
-      boxPath(0);
-      cairo_identity_matrix(cr);
-      outline = cairo_copy_path(cr);
-      cairo_set_matrix(cr, &ps->worldToCairo);
-      cairo_new_path(cr);
-      cairo_append_path(cr, fillp);
-      cairo_path_destroy(fillp);
-    }
-    LONG rc = renderPath(ps, Paint::Fill, false, outline);
-    cairo_path_destroy(outline);
-    return rc;
+    ScopedPath fill, outline;
+    fill.Take(cr);
+    boxPath(0);
+    cairo_identity_matrix(cr);
+    outline.Take(cr);
+    cairo_set_matrix(cr, &ps->worldToCairo);
+    fill.AppendTo(cr);
+    return renderPath(ps, Paint::Fill, false, outline.Get());
   }
   boxPath(0);
   return renderPath(ps, (Paint)lControl, false, nullptr);
@@ -849,17 +845,15 @@ BOOL GpiBeginPath(HPS hps, LONG lPath) {
 BOOL GpiEndPath(HPS hps) {
   PS* ps = lookup(hps);
   if (!ps || !ps->buildingPath) return FALSE;
-  cairo_identity_matrix(ps->cr);
-  ps->path = cairo_copy_path(ps->cr);
-  cairo_new_path(ps->cr);
-  cairo_set_matrix(ps->cr, &ps->worldToCairo);
   ps->buildingPath = false;
   ps->subpathOpen = false;
-  if (ps->path->status != CAIRO_STATUS_SUCCESS) {
-    cairo_path_destroy(ps->path);
-    ps->path = nullptr;
+  if (cairo_status(ps->cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_new_path(ps->cr);
     return FALSE;
   }
+  // The path stays where it was built until the next call: the fill or stroke that usually
+  // follows takes it from there, anything else has lookup copy it out.
+  ps->pathInContext = true;
   return TRUE;
 }
 
@@ -872,13 +866,19 @@ BOOL GpiCloseFigure(HPS hps) {
 }
 
 namespace {
-// Takes the finished path into the context for one rendering.
+// Takes the finished path into the context for one rendering, which follows at once: the
+// context is left in device space, as renderPath wants it (and leaves it in world space).
 bool takePath(PS* ps, LONG lPath) {
-  if (lPath != 1 || !ps->path || building(ps)) return false;
+  if (lPath != 1 || building(ps)) return false;
+  if (ps->pathInContext) {
+    ps->pathInContext = false;
+    cairo_identity_matrix(ps->cr);
+    return true;
+  }
+  if (!ps->path) return false;
   cairo_identity_matrix(ps->cr);
   cairo_new_path(ps->cr);
   cairo_append_path(ps->cr, ps->path);
-  cairo_set_matrix(ps->cr, &ps->worldToCairo);
   cairo_path_destroy(ps->path);
   ps->path = nullptr;
   return true;
@@ -886,19 +886,19 @@ bool takePath(PS* ps, LONG lPath) {
 }  // namespace
 
 LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || (lOptions != FPATH_ALTERNATE && lOptions != FPATH_WINDING) || !takePath(ps, lPath)) return GPI_ERROR;
   return renderPath(ps, Paint::Fill, lOptions == FPATH_WINDING, nullptr);
 }
 
 LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || flOptions != 0 || !takePath(ps, lPath)) return GPI_ERROR;
   return renderPath(ps, Paint::Stroke, false, nullptr);
 }
 
 LONG GpiOutlinePath(HPS hps, LONG lPath, LONG lOptions) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lOptions != 0 || !takePath(ps, lPath)) return GPI_ERROR;
   return renderPath(ps, Paint::Outline, false, nullptr);
 }

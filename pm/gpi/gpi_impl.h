@@ -24,6 +24,28 @@ enum class Paint : unsigned { None = 0, Fill = 1, Outline = 2, FillOutline = 3, 
 struct Bitmap;
 struct LogFont;
 
+// The attributes GpiSavePS keeps: everything a drawing call may change about how the next
+// figure is drawn, and where (current position, view, viewing limits). Not the definitions
+// of logical fonts and bitmap ids, nor the path: those are made, not set.
+struct PSState {
+  MATRIXLF view;
+  bool hasLimits;
+  RECTL limits;
+  bool rgbMode;
+  std::vector<ULONG> table;
+  LONG color, backColor, mix, backMix;
+  LONG lineType, lineWidthGeom, lineEnd, lineJoin;
+  LONG pattern, patternSet;
+  ARCPARAMS arc;
+  LONG marker;
+  POINTL cur;
+  bool antialias;
+  LONG charSet;
+  SIZEF charBox;
+  GRADIENTL charAngle;
+  POINTL charShear;
+};
+
 struct PS {
   uint32_t magic;
   PSKind kind;
@@ -70,6 +92,10 @@ struct PS {
   bool buildingArea = false;
   ULONG areaOptions = 0;
   cairo_path_t* path = nullptr;  // finished path, in cairo device coordinates
+  // The finished path is still the context's current path (not yet copied into `path`): a
+  // fill or stroke that follows GpiEndPath at once renders it where it is. Any other call
+  // copies it out first (lookup does).
+  bool pathInContext = false;
   bool subpathOpen = false;
 
   // Logical fonts and bitmap ids by lcid.
@@ -79,6 +105,11 @@ struct PS {
   SIZEF charBox;
   GRADIENTL charAngle{1, 0};
   POINTL charShear{0, 1};
+
+  // States kept by GpiSavePS, oldest first: the first savedDepth entries; the stack id of
+  // saved[i] is i + 1. Entries above the depth are kept for their buffers.
+  std::vector<PSState> saved;
+  size_t savedDepth = 0;
 
   // Scratch mask for exclusive-or drawing, grown to the largest figure seen.
   cairo_surface_t* mask = nullptr;
@@ -91,7 +122,11 @@ struct PS {
   uint64_t patKey = ~0ull;
 };
 
+// The space of a handle, null when it is none. A finished path still in the context is moved
+// into the space's path first, so that the caller may use the context freely.
 PS* lookup(HPS hps);
+// The same, leaving a finished path in the context: for the calls that render that path.
+PS* lookupKeepingPath(HPS hps);
 // Recomputes worldToCairo after the view or origin changed.
 void updateMatrix(PS* ps);
 // Applies the window clip and viewing limits to a cairo context whose device space is
@@ -117,6 +152,8 @@ void mixPixels(PS* ps, uint8_t* mask, int mstride, int bx, int by, int bw, int b
 // The source areas are filled with: the colour, a pattern cell or a bitmap tile. For a
 // mask, opaque where the foreground goes. Null when nothing is to be drawn. Owned by ps.
 cairo_pattern_t* areaSource(PS* ps, bool forMask);
+// Whether areas are filled with the plain foreground colour (no pattern cell, no bitmap).
+bool solidArea(const PS* ps);
 Bitmap* bitmapOf(HBITMAP hbm);
 cairo_surface_t* bitmapSurface(Bitmap* bm);
 

@@ -95,6 +95,8 @@ cairo_pattern_t* cellPattern(const Cell& c, bool forMask, ULONG fg, ULONG bg, bo
 
 }  // namespace
 
+bool solidArea(const PS* ps) { return ps->patternSet == LCID_DEFAULT && !cellOf(ps->pattern); }
+
 cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   if (ps->patternSet != LCID_DEFAULT) {
     auto it = ps->bitmapIds.find(ps->patternSet);

@@ -185,11 +185,27 @@ bool validIndex(const PS* ps, LONG c) {
 
 }  // namespace
 
-PS* lookup(HPS hps) {
+PS* lookupKeepingPath(HPS hps) {
   PS* ps = reinterpret_cast<PS*>(hps);
   if (!ps) return nullptr;
   auto& live = liveSpaces();
   if (live.find(ps) == live.end()) return nullptr;
+  return ps;
+}
+
+PS* lookup(HPS hps) {
+  PS* ps = lookupKeepingPath(hps);
+  if (ps && ps->pathInContext) {
+    ps->pathInContext = false;
+    cairo_identity_matrix(ps->cr);
+    ps->path = cairo_copy_path(ps->cr);
+    cairo_new_path(ps->cr);
+    cairo_set_matrix(ps->cr, &ps->worldToCairo);
+    if (ps->path->status != CAIRO_STATUS_SUCCESS) {
+      cairo_path_destroy(ps->path);
+      ps->path = nullptr;
+    }
+  }
   return ps;
 }
 
@@ -550,6 +566,83 @@ BOOL GpiSetViewingLimits(HPS hps, const RECTL* prcl) {
     ps->hasLimits = false;
   }
   applyClip(ps, ps->cr, 0, 0);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved states
+
+LONG GpiSavePS(HPS hps) {
+  PS* ps = lookup(hps);
+  if (!ps || ps->buildingPath || ps->buildingArea) return GPI_ERROR;
+  if (ps->saved.size() <= ps->savedDepth) ps->saved.emplace_back();
+  PSState& st = ps->saved[ps->savedDepth];
+  st.view = ps->view;
+  st.hasLimits = ps->hasLimits;
+  st.limits = ps->limits;
+  st.rgbMode = ps->rgbMode;
+  st.table = ps->table;
+  st.color = ps->color;
+  st.backColor = ps->backColor;
+  st.mix = ps->mix;
+  st.backMix = ps->backMix;
+  st.lineType = ps->lineType;
+  st.lineWidthGeom = ps->lineWidthGeom;
+  st.lineEnd = ps->lineEnd;
+  st.lineJoin = ps->lineJoin;
+  st.pattern = ps->pattern;
+  st.patternSet = ps->patternSet;
+  st.arc = ps->arc;
+  st.marker = ps->marker;
+  st.cur = ps->cur;
+  st.antialias = ps->antialias;
+  st.charSet = ps->charSet;
+  st.charBox = ps->charBox;
+  st.charAngle = ps->charAngle;
+  st.charShear = ps->charShear;
+  return (LONG)++ps->savedDepth;
+}
+
+BOOL GpiRestorePS(HPS hps, LONG lPSid) {
+  PS* ps = lookup(hps);
+  if (!ps || ps->buildingPath || ps->buildingArea) return FALSE;
+  const LONG depth = (LONG)ps->savedDepth;
+  // A positive id names a state; a negative one counts back from the latest.
+  const LONG id = lPSid < 0 ? depth + 1 + lPSid : lPSid;
+  if (lPSid == 0 || id < 1 || id > depth) return FALSE;
+  const PSState& st = ps->saved[(size_t)id - 1];
+  ps->savedDepth = (size_t)id - 1;
+  // The view and the limits are put back into the context only when they changed: most
+  // saved states are restored around drawings that never touch them.
+  const bool viewChanged = std::memcmp(&ps->view, &st.view, sizeof st.view) != 0;
+  const bool limitsChanged = ps->hasLimits != st.hasLimits ||
+                             (st.hasLimits && std::memcmp(&ps->limits, &st.limits, sizeof st.limits) != 0);
+  ps->view = st.view;
+  ps->hasLimits = st.hasLimits;
+  ps->limits = st.limits;
+  ps->rgbMode = st.rgbMode;
+  if (ps->table != st.table) ps->table = st.table;
+  ps->color = st.color;
+  ps->backColor = st.backColor;
+  ps->mix = st.mix;
+  ps->backMix = st.backMix;
+  ps->lineType = st.lineType;
+  ps->lineWidthGeom = st.lineWidthGeom;
+  ps->lineEnd = st.lineEnd;
+  ps->lineJoin = st.lineJoin;
+  ps->pattern = st.pattern;
+  // A set deleted since the save falls back to the default one.
+  ps->patternSet = ps->bitmapIds.count(st.patternSet) ? st.patternSet : LCID_DEFAULT;
+  ps->arc = st.arc;
+  ps->marker = st.marker;
+  ps->cur = st.cur;
+  ps->antialias = st.antialias;
+  ps->charSet = ps->fonts.count(st.charSet) ? st.charSet : LCID_DEFAULT;
+  ps->charBox = st.charBox;
+  ps->charAngle = st.charAngle;
+  ps->charShear = st.charShear;
+  if (viewChanged) updateMatrix(ps);
+  if (viewChanged || limitsChanged) applyClip(ps, ps->cr, 0, 0);
   return TRUE;
 }
 

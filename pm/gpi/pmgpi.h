@@ -157,6 +157,24 @@ PM_API BOOL GpiSetViewingLimits(HPS hps, const RECTL* prcl);
 PM_API BOOL GpiQueryViewingLimits(HPS hps, RECTL* prcl);
 
 // ---------------------------------------------------------------------------------------
+// Saved states
+
+// A stack of saved attribute states per space. GpiSavePS pushes the state (colours, colour
+// table and mode, mixes, line type, width, end and join, pattern and pattern set, arc
+// parameters, marker, character set, box, angle and shear, current position, default view
+// matrix and viewing limits) and answers its stack id: 1 for the first state kept, the
+// depth of the stack after the push. Definitions of logical fonts and bitmap ids and the path
+// are not states: they stay as they are. Both calls are refused (GPI_ERROR, FALSE) while a
+// path or area is being built.
+//
+// GpiRestorePS(hps, id) with id > 0 restores the state of that id; with id < 0 the state
+// that many back from the latest (-1: the latest). The restored state and every later one
+// leave the stack. FALSE, and nothing changes, for 0 or an id that is not on the stack. A
+// character set or pattern set whose id was deleted meanwhile restores as the default set.
+PM_API LONG GpiSavePS(HPS hps);
+PM_API BOOL GpiRestorePS(HPS hps, LONG lPSid);
+
+// ---------------------------------------------------------------------------------------
 // Colours and mixes
 
 #define CLR_FALSE (-5L)

@@ -314,6 +314,38 @@ TEST(Figures, PathsFillAlternateAndStrokeGeometric) {
   EXPECT_FALSE(GpiSetLineJoin(s, -1));
 }
 
+TEST(Figures, AFinishedPathOutlivesTheCallsBetweenItsEndAndItsUse) {
+  // The path filled at once and the same path filled after other drawing, text, queries and a
+  // refused fill give the same picture beside what the other calls drew.
+  auto build = [](HPS ps) {
+    GpiBeginPath(ps, 1);
+    move(ps, 10, 10);
+    POINTL tri[2] = {{50, 10}, {30, 45}};
+    GpiPolyLine(ps, 2, tri);
+    GpiCloseFigure(ps);
+    return GpiEndPath(ps);
+  };
+  Space direct(60, 60), later(60, 60);
+  for (HPS ps : {direct.hps, later.hps}) GpiSetColor(ps, CLR_BLUE);
+  ASSERT_TRUE(build(direct));
+  ASSERT_EQ(GpiFillPath(direct, 1, FPATH_ALTERNATE), GPI_OK);
+  ASSERT_TRUE(build(later));
+  EXPECT_EQ(GpiFillPath(later, 1, 7), GPI_ERROR);  // bad options: refused, the path kept
+  POINTL at{2, 55}, to{58, 55};
+  GpiMove(later, &at);
+  GpiLine(later, &to);
+  GpiCharStringAt(later, &at, 2, "ab");
+  EXPECT_EQ(GpiQueryColor(later), CLR_BLUE);
+  ASSERT_EQ(GpiFillPath(later, 1, FPATH_ALTERNATE), GPI_OK);
+  EXPECT_EQ(GpiFillPath(later, 1, FPATH_ALTERNATE), GPI_ERROR);  // used up
+  int differ = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) differ += pixel(direct, x, y) != pixel(later, x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(pixel(later, 30, 20), 0x0000FFu);
+  EXPECT_EQ(pixel(later, 30, 55), 0x0000FFu);  // the line, not part of the path
+}
+
 TEST(Figures, TexturePhasesFillThenOutline) {
   // The element painting protocol: pattern fill of the path, then the outline again in
   // the foreground colour, solid.

@@ -25,12 +25,8 @@ VK_ARC arcThrough(VK_POINT middle, VK_POINT end, unsigned char count = 2) {
   return a;
 }
 
-class Arc : public ::testing::Test {
+class Arc : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override {
-    VK_EDGE::SetVertexHitCover(VK_POINT(4, 4));
-    VK_EDGE::SetLineHitDelta(8);
-  }
   vktest::TempDir dir;
 };
 
@@ -319,11 +315,20 @@ TEST_F(Arc, Drawing) {
   EXPECT_GT(onArc, 0);
   EXPECT_FALSE(arc.painted(120, 130));  // not the chord to the middle point
   EXPECT_FALSE(arc.painted(150, 40));   // nor the lower half
+  // Drawn with the arc's own parameters (0, 0, 1, 1 for the initial axes), and the space's
+  // given back: only the current position moved on.
+  const ARCPARAMS mine{7, 5, 2, 1};
+  Canvas kept;
+  ASSERT_TRUE(GpiSetArcParams(kept.ps.GetHandle(), &mine));
+  kept.ps.Move(first);
+  EXPECT_EQ(arcThrough({150, 160}, {210, 100}).Draw(kept.ps), 1);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 250; x += 3) ASSERT_EQ(kept.painted(x, y), arc.painted(x, y)) << x << "," << y;
   ARCPARAMS params{};
-  ASSERT_TRUE(GpiQueryArcParams(arc.ps.GetHandle(), &params));
-  EXPECT_EQ(params.lP, 0);
-  EXPECT_EQ(params.lQ, 0);
-  EXPECT_EQ(params.lR, 1);
+  ASSERT_TRUE(GpiQueryArcParams(kept.ps.GetHandle(), &params));
+  EXPECT_EQ(params.lP, 7);
+  EXPECT_EQ(params.lQ, 5);
+  EXPECT_EQ(params.lR, 2);
   EXPECT_EQ(params.lS, 1);
 
   Canvas marks;

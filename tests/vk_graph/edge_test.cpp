@@ -44,12 +44,8 @@ LineEdge coveredEdge() {
   return e;
 }
 
-class Edge : public ::testing::Test {
+class Edge : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override {
-    VK_EDGE::SetVertexHitCover(VK_POINT(4, 4));
-    VK_EDGE::SetLineHitDelta(8);
-  }
   vktest::TempDir dir;
 };
 
@@ -132,12 +128,17 @@ TEST_F(Edge, TolerancesAreClassWide) {
   const LineEdge e = coveredEdge();
   HIT_RESULT hit;
   EXPECT_EQ(e.HitTest(VK_POINT(10, 45), VK_POINT(20, 20), hit), 0);
-  VK_EDGE::SetVertexHitCover(VK_POINT(10, 10));
-  EXPECT_EQ(VK_EDGE::GetVertexHitCover(), VK_POINT(10, 10));
-  EXPECT_EQ(e.HitTest(VK_POINT(10, 45), VK_POINT(20, 20), hit), 1);
-  EXPECT_EQ(hit.code, VK_HIT_VERTICAL_SIDE);
-  VK_EDGE::SetLineHitDelta(25);
-  EXPECT_EQ(VK_EDGE::GetLineHitDelta(), 25);
+  {
+    VK_HIT_TOLERANCE_SCOPE wider(VK_HIT_TOLERANCE{VK_POINT(10, 10), 8});
+    EXPECT_EQ(VK_EDGE::GetVertexHitCover(), VK_POINT(10, 10));
+    EXPECT_EQ(e.HitTest(VK_POINT(10, 45), VK_POINT(20, 20), hit), 1);
+    EXPECT_EQ(hit.code, VK_HIT_VERTICAL_SIDE);
+    VK_EDGE::SetLineHitDelta(25);
+    EXPECT_EQ(VK_EDGE::GetLineHitDelta(), 25);
+  }
+  // Both given back when the scope ends.
+  EXPECT_EQ(VK_EDGE::GetVertexHitCover(), VK_POINT(4, 4));
+  EXPECT_EQ(VK_EDGE::GetLineHitDelta(), 8);
 }
 
 TEST_F(Edge, StoredCoverIsByteExact) {
@@ -249,9 +250,15 @@ TEST_F(Edge, TransformationMapsTheCoverCorners) {
   EXPECT_EQ(e.ApplyTransformation(canvas.ps, m), 1);
   // Mapped in place, not re-normalised.
   EXPECT_EQ(e.GetInsideCover(), VK_RECTANGLE(-15, 25, -115, 75));
+  // The space is not needed: an empty one maps the same.
   VK_PSPACE none;
-  EXPECT_EQ(e.ApplyTransformation(none, m), 0);
-  EXPECT_EQ(e.GetInsideCover(), VK_RECTANGLE(-15, 25, -115, 75));
+  EXPECT_EQ(e.ApplyTransformation(none, m), 1);
+  EXPECT_EQ(e.GetInsideCover(), VK_RECTANGLE(20, 30, 120, 80));
+  // A result beyond 32 bits changes nothing.
+  VK_TRANSFORM_MATRIX far;
+  far.Transpose(VK_POINT(INT32_MAX, 0));
+  EXPECT_EQ(e.ApplyTransformation(none, far), 0);
+  EXPECT_EQ(e.GetInsideCover(), VK_RECTANGLE(20, 30, 120, 80));
 }
 
 TEST(HitResult, FieldsAndFlags) {

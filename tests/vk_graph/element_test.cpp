@@ -15,12 +15,8 @@ using modeltest::polyline;
 using vktest::hex;
 using vktest::hexOf;
 
-class Element : public ::testing::Test {
+class Element : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override {
-    VK_EDGE::SetVertexHitCover(VK_POINT(4, 4));
-    VK_EDGE::SetLineHitDelta(8);
-  }
   vktest::TempDir dir;
 };
 

@@ -18,12 +18,8 @@ VK_POLYFILLET make(std::initializer_list<VK_POINT> pts) {
   return f;
 }
 
-class Fillet : public ::testing::Test {
+class Fillet : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override {
-    VK_EDGE::SetVertexHitCover(VK_POINT(4, 4));
-    VK_EDGE::SetLineHitDelta(8);
-  }
   vktest::TempDir dir;
   // A wide corner: first (20, 20), control points (160, 180) and (300, 20).
   const VK_POINT first{20, 20};

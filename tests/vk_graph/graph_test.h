@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "VK_EDGE.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
 #include "pm_surface.h"
 #include "vk_test.h"
 
 namespace graphtest {
+
+// The tolerances every test of contours starts from, (4, 4) and 8, given back when the test
+// ends: a fixture holding one leaks nothing into the next test.
+struct DefaultTolerances {
+  VK_HIT_TOLERANCE_SCOPE tolerances{VK_HIT_TOLERANCE{VK_POINT(4, 4), 8}};
+};
 
 // A white memory space of w by h pixels; one world unit is one pixel.
 struct Canvas {

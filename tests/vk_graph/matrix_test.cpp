@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "graph_test.h"
+#include "model_test.h"
 #include "vk_tmatr.h"
 
 namespace {
@@ -207,6 +208,92 @@ TEST(CalcMatrix, ConversionsAndProduct) {
   // Back to fixed point: 0.1 · 65536 = 6553.6 → 6553; shifts ±0.5 → 0.
   const VK_TRANSFORM_MATRIX back = q;
   EXPECT_EQ(raw(back), (std::vector<LONG>{6553, 0, 0, 0, 6553, 0, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformMatrix, PlainMappingEqualsTheEnginesConversion) {
+  // Rotations, shears and scalings whose products are not whole, shifts, a mirror, and
+  // matrices whose results round at halves and land near the 32-bit limits.
+  std::vector<VK_TRANSFORM_MATRIX> table;
+  auto add = [&](const std::function<void(VK_TRANSFORM_MATRIX&)>& f) {
+    VK_TRANSFORM_MATRIX m;
+    f(m);
+    table.push_back(m);
+  };
+  add([](VK_TRANSFORM_MATRIX&) {});
+  add([](VK_TRANSFORM_MATRIX& m) { m.CounterClockWiseRotation(0.3); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.ClockWiseRotation(kPi / 2); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.HorizontalShearing(0.7); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.VerticalShearing(-0.4); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.HorizontalScaling(0.5); });  // x / 2: halves everywhere
+  add([](VK_TRANSFORM_MATRIX& m) {
+    m.HorizontalScaling(-1.5);
+    m.VerticalScaling(1.0 / 3);
+    m.Transpose(VK_POINT(-7, 11));
+  });
+  add([](VK_TRANSFORM_MATRIX& m) { m = VkTransformAbout(VK_POINT(1300, 1100), [] {
+                                      VK_TRANSFORM_MATRIX r;
+                                      r.CounterClockWiseRotation(2.1);
+                                      return r;
+                                    }()); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.Transpose(VK_POINT(INT32_MAX - 5, INT32_MIN + 5)); });
+  add([](VK_TRANSFORM_MATRIX& m) { m.HorizontalScaling(3000.25); });
+  const std::vector<VK_POINT> points = {{0, 0},   {1, 1},       {-1, 3},          {1000, 0},        {2599, 2199},
+                                        {-3, -5}, {12345, -678}, {1 << 20, 1 << 19}, {INT32_MAX, 0}, {0, INT32_MIN}};
+  graphtest::Canvas canvas(4, 4);
+  int checked = 0, refused = 0;
+  for (size_t k = 0; k < table.size(); ++k) {
+    const VK_TRANSFORM_MATRIX& m = table[k];
+    for (const VK_POINT& p : points) {
+      POINTL engine = p;
+      const bool engineOk = GpiConvertWithMatrix(canvas.ps.GetHandle(), 1, &engine, 9, m.Matrix());
+      VK_POINT plain = p;
+      EXPECT_EQ(m.Map(plain) != 0, engineOk) << "matrix " << k << " point " << p.x << "," << p.y;
+      if (engineOk) {
+        EXPECT_EQ(plain, VK_POINT(engine)) << "matrix " << k << " point " << p.x << "," << p.y;
+        ++checked;
+      } else {
+        EXPECT_EQ(plain, p) << "refused points stay";
+        ++refused;
+      }
+    }
+    // Arrays: the same, all at once, and all or nothing.
+    std::vector<VK_POINT> plain(points);
+    std::vector<POINTL> engine(points.begin(), points.end());
+    const bool engineOk = GpiConvertWithMatrix(canvas.ps.GetHandle(), (LONG)engine.size(), engine.data(), 9, m.Matrix());
+    ASSERT_EQ(m.Map(plain.data(), plain.size()) != 0, engineOk) << k;
+    for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(plain[i], engineOk ? VK_POINT(engine[i]) : points[i]) << k;
+  }
+  EXPECT_GT(checked, 60);
+  EXPECT_GT(refused, 0);
+  // Nothing to map is no failure; points missing are.
+  VK_TRANSFORM_MATRIX id;
+  EXPECT_EQ(id.Map(static_cast<VK_POINT*>(nullptr), 0), 1);
+  EXPECT_EQ(id.Map(static_cast<VK_POINT*>(nullptr), 2), 0);
+}
+
+TEST(TransformMatrix, ModelTransformsWithoutAnySpace) {
+  // Commands and undo transform with no window: every kind of contour through an empty space.
+  VK_TRANSFORM_MATRIX m;
+  m.ClockWiseRotation(kPi / 2);
+  VK_PSPACE none;
+  VK_POLYLINE p;
+  p.Increase(VK_POINT(1000, 0));
+  p.Increase(VK_POINT(1000, 500));
+  p.RecalcInsideCover();
+  ASSERT_EQ(p.ApplyTransformation(none, m), 1);
+  EXPECT_EQ(p[0], VK_POINT(0, -1000));
+  EXPECT_EQ(p[1], VK_POINT(500, -1000));
+  // A whole object: anchor, element first points, edges and covers.
+  VK_GOBJECT* o = modeltest::object({modeltest::rectangle(10, 20, 110, 70)});
+  o->ApplyTransformation(none, m);
+  const VK_GELEMENT* e = static_cast<const VK_GELEMENT*>(o->First());
+  EXPECT_EQ(e->GetFirstPoint(), VK_POINT(20, -10));
+  EXPECT_EQ(e->GetCover(), VK_RECTANGLE(20, -110, 70, -10));
+  delete o;
 }
 
 }  // namespace

@@ -22,9 +22,8 @@ VK_GOBJECT* sub(const VK_GOBJECT& o, unsigned i) {
   return static_cast<VK_GOBJECT*>(const_cast<VK_SLIST&>(o.GetSubObjects()).At(i));
 }
 
-class Object : public ::testing::Test {
+class Object : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override { VK_EDGE::SetVertexHitCover(VK_POINT(4, 4)); }
   vktest::TempDir dir;
 };
 

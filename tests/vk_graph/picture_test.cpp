@@ -54,8 +54,7 @@ std::vector<uint8_t> text(const std::string& s) {
   return v;
 }
 
-struct Picture : ::testing::Test {
-  void SetUp() override { VK_EDGE::SetVertexHitCover(VK_POINT(4, 4)); }
+struct Picture : ::testing::Test, graphtest::DefaultTolerances {
   vktest::TempDir dir;
 };
 

@@ -29,12 +29,8 @@ VK_POLYLINE make(std::initializer_list<VK_POINT> pts) {
   return p;
 }
 
-class Polyline : public ::testing::Test {
+class Polyline : public ::testing::Test, graphtest::DefaultTolerances {
  protected:
-  void SetUp() override {
-    VK_EDGE::SetVertexHitCover(VK_POINT(4, 4));
-    VK_EDGE::SetLineHitDelta(8);
-  }
   vktest::TempDir dir;
 };
 
@@ -316,8 +312,8 @@ TEST_F(Polyline, HitTestAgreesWithThePlainWalk) {
   std::uniform_int_distribution<int> coord(0, 400), tol(0, 12), delta(-1, 200);
   int hits = 0;
   for (int n = 0; n < 200; ++n) {
-    VK_EDGE::SetVertexHitCover(VK_POINT(tol(rng), tol(rng)));
-    VK_EDGE::SetLineHitDelta(delta(rng));
+    const VK_POINT vertex(tol(rng), tol(rng));
+    VK_HIT_TOLERANCE_SCOPE random(VK_HIT_TOLERANCE{vertex, (long)delta(rng)});
     VK_POLYLINE p;
     for (int i = 0; i < 20; ++i) p.Increase(VK_POINT(coord(rng), coord(rng)));
     const VK_POINT first(coord(rng), coord(rng));

@@ -60,8 +60,7 @@ std::vector<VK_GOBJECT*> order(const VK_QTREE& index) {
 }
 
 // A picture owning its top-level objects, indexed like the editor window indexes its paper.
-struct ZOrder : ::testing::Test {
-  void SetUp() override { VK_EDGE::SetVertexHitCover(VK_POINT(4, 4)); }
+struct ZOrder : ::testing::Test, graphtest::DefaultTolerances {
   VK_GOBJECT* add(VK_GOBJECT* o) {
     picture.Append(o);
     return o;
@@ -299,8 +298,10 @@ TEST_F(ZOrder, PaintsInZOrderAndDebugPaint) {
   VK_GOBJECT holder;
   holder.Append(rectangle(0, 0, 50, 50));  // holds the root's lower-left corner
   small.InsertAfter(nullptr, &holder, 0);
+  debug.ps.SetColor(0x123456);
   small.DebugPaint(debug.ps);
   EXPECT_EQ(debug.pixel(5, 50), 0x00FFFFu);
+  EXPECT_EQ(GpiQueryColor(debug.ps.GetHandle()), 0x123456);  // the space's colour given back
   small.Remove(&holder);
 }
 

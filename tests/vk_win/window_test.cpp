@@ -464,6 +464,114 @@ TEST_F(Window, PaintsThroughABoundSpace) {
   EXPECT_EQ(w.GetBoundSpace(), nullptr);
 }
 
+// An editor-like window: exclusive-or feedback drawn between paints through its bound space,
+// and a Paint that takes the feedback away first and draws it again last.
+class FeedbackWindow : public VK_VWINDOW {
+ public:
+  explicit FeedbackWindow(const VK_VCOORD& pos) : VK_VWINDOW(pos, "fb") { SetFlag(VK_WF_OWNPAINT); }
+  vk_boolean Create() {
+    if (!SystemCreate() || !BindPresentationSpace(ps) || !ps.SetRGBMode()) return 0;
+    return ps.SetMarkerSymbol(MARKSYM_DIAMOND);
+  }
+  // The feedback at a place: a frame and a marker, in the space as it stands.
+  void feedback(const VK_POINT& at) {
+    ps.SetColor(0x00FFFF);
+    ps.Box(VK_RECTANGLE(at.x, at.y, at.x + 50, at.y + 30), DRO_OUTLINE);
+    ps.Marker(at + VK_POINT(25, 15));
+  }
+  // Moves the feedback between paints, trusting the space to be in exclusive-or drawing still.
+  void move(const VK_POINT& to) {
+    if (shown) feedback(at);
+    at = to;
+    feedback(at);
+    shown = true;
+  }
+  vk_boolean Paint(VK_PSPACE& space, VK_RECTANGLE& u) override {
+    ++paints;
+    if (shown) {
+      space.XORDrawingOn();
+      feedback(at);
+    }
+    space.XORDrawingOff();
+    space.SetColor(0xFFFFFF);
+    space.Box(u, DRO_FILL);
+    space.SetColor(0x804020);
+    space.Box(VK_RECTANGLE(10, 10, 70, 50), DRO_OUTLINEFILL);
+    // The feedback again, and the space left in feedback drawing.
+    space.XORDrawingOn();
+    if (shown) feedback(at);
+    return 1;
+  }
+  VK_PSPACE ps;
+  VK_POINT at;
+  bool shown = false;
+  int paints = 0;
+};
+
+TEST_F(Window, FeedbackSurvivesPaintsOfPartsThroughTheBoundSpace) {
+  // Two equal windows: one has a part repainted under its feedback, the other is painted
+  // whole once; afterwards the feedback moves in both. Their pixels must not differ.
+  FeedbackWindow a(VK_VCOORD(20, 150, 100, 80)), b(VK_VCOORD(200, 150, 100, 80));
+  ASSERT_TRUE(a.Create());
+  ASSERT_TRUE(b.Create());
+  run();
+  ASSERT_EQ(a.paints, 1);
+  a.move(VK_POINT(30, 20));
+  b.move(VK_POINT(30, 20));
+  // A part that cuts through the frame, the marker and the painted box.
+  VK_RECTANGLE part(40, 15, 75, 45);
+  ASSERT_TRUE(a.Invalidate(&part));
+  run();
+  ASSERT_EQ(a.paints, 2);
+  EXPECT_TRUE(a.ps.IsXORDrawing());
+  EXPECT_EQ(GpiQueryMix(a.ps), FM_XOR);
+  auto same = [&](const char* when) {
+    int differ = 0, lit = 0;
+    for (LONG y = 0; y < 80; ++y)
+      for (LONG x = 0; x < 100; ++x) {
+        differ += desk(20 + x, 150 + y) != desk(200 + x, 150 + y);
+        lit += desk(200 + x, 150 + y) != 0xFFFFFFu;
+      }
+    EXPECT_EQ(differ, 0) << when;
+    EXPECT_GT(lit, 0) << when;
+  };
+  same("after the paint of a part");
+  // Between paints the feedback moves with what the space kept: mix, colour mode, marker.
+  a.move(VK_POINT(5, 40));
+  b.move(VK_POINT(5, 40));
+  same("after moving the feedback");
+  // No trace of the old place: a whole repaint of a gives what it shows now.
+  std::vector<uint32_t> before;
+  for (LONG y = 0; y < 80; ++y)
+    for (LONG x = 0; x < 100; ++x) before.push_back(desk(20 + x, 150 + y));
+  a.Invalidate();
+  run();
+  std::vector<uint32_t> after;
+  for (LONG y = 0; y < 80; ++y)
+    for (LONG x = 0; x < 100; ++x) after.push_back(desk(20 + x, 150 + y));
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(Window, ABoundSpaceThatGoesFirstIsForgotten) {
+  std::vector<std::string> log;
+  Recorder w(VK_VCOORD(20, 20, 60, 40), &log);
+  ASSERT_TRUE(w.SystemCreate());
+  run();
+  {
+    VK_PSPACE ps;
+    ASSERT_TRUE(w.BindPresentationSpace(ps));
+  }
+  EXPECT_EQ(w.GetBoundSpace(), nullptr);
+  // Paints go through fresh spaces again; a second space bound and then bound elsewhere too.
+  w.Invalidate();
+  run();
+  EXPECT_NE(w.lastPaintSpace, 0u);
+  VK_PSPACE again;
+  ASSERT_TRUE(w.BindPresentationSpace(again));
+  ASSERT_TRUE(again.CreateMemory(4, 4));
+  EXPECT_EQ(w.GetBoundSpace(), nullptr);
+}
+
 TEST_F(Window, PointerFollowsTheWindow) {
   VK_WINDOW with(VK_VCOORD(10, 10, 50, 50));
   with.SetMousePointer(102);

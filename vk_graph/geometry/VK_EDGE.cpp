@@ -134,9 +134,9 @@ vk_boolean VK_EDGE::FastCopy(const VK_EDGE& other) {
   return 1;
 }
 
-vk_boolean VK_EDGE::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
+vk_boolean VK_EDGE::ApplyTransformation(VK_PSPACE&, const VK_TRANSFORM_MATRIX& m) {
   POINTL corners[2] = {insideCover.LowerLeft(), insideCover.UpperRight()};
-  if (!GpiConvertWithMatrix(ps.GetHandle(), 2, corners, 9, m.Matrix())) return 0;
+  if (!m.Map(corners, 2)) return 0;
   insideCover = VK_RECTANGLE(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
   return 1;
 }
@@ -184,6 +184,7 @@ VK_RECTANGLE VK_EDGE::Cover(const VK_POINT& first) const {
 }
 
 vk_boolean VK_EDGE::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(1));
   outline(ps, Cover(first));
   return 1;
@@ -194,6 +195,7 @@ vk_boolean VK_EDGE::DrawAndMarkDifferent(VK_PSPACE& ps, const VK_POINT& first, c
 }
 
 vk_boolean VK_EDGE::RedrawFirstPoint(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(1));
   return outline(ps, Cover(first));
 }
@@ -207,12 +209,14 @@ vk_boolean VK_EDGE::IncludeInside(const VK_POINT& p) {
 }
 
 vk_boolean VK_EDGE::SpecialMark(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(8));
   ps.Move(first);
   return Draw(ps);
 }
 
 vk_boolean VK_EDGE::MarkChain(VK_PSPACE& ps, const VK_POINT& from) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!chain) return 0;
   ps.SetStyle(GetEditPalette(8));
   ps.Move(from);
@@ -229,7 +233,22 @@ void VK_EDGE::SetVertexHitCover(const VK_POINT& t) { vertex_hit_cover = t; }
 long VK_EDGE::GetLineHitDelta() { return line_hit_delta; }
 void VK_EDGE::SetLineHitDelta(long d) { line_hit_delta = d; }
 
+VK_HIT_TOLERANCE VK_HIT_TOLERANCE::Current() { return VK_HIT_TOLERANCE{VK_EDGE::GetVertexHitCover(), VK_EDGE::GetLineHitDelta()}; }
+
+void VK_HIT_TOLERANCE::Apply() const {
+  VK_EDGE::SetVertexHitCover(vertex);
+  VK_EDGE::SetLineHitDelta(lineDelta);
+}
+
+VK_HIT_TOLERANCE VK_HIT_TOLERANCE::ForView(const VK_TRANSFORM_MATRIX& view, unsigned long pixels) {
+  if (view.fxM11 <= 0) return VK_HIT_TOLERANCE{VK_POINT(4, 4), 8};
+  const uint32_t t = static_cast<uint32_t>(pixels * 65536ul) / static_cast<uint32_t>(view.fxM11);
+  const int32_t e = static_cast<int32_t>(t > (uint32_t)INT32_MAX ? (uint32_t)INT32_MAX : t);
+  return VK_HIT_TOLERANCE{VK_POINT(e, e), static_cast<long>(static_cast<int64_t>(e) * e)};
+}
+
 vk_boolean DrawCoverDifferent(VK_PSPACE& ps, const VK_RECTANGLE& a, const VK_RECTANGLE& b) {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (a == b) return 0;
   ps.SetStyle(GetEditPalette(1));
   ps.Box(a, DRO_OUTLINE);

@@ -116,7 +116,9 @@ class VK_GRAPH_API VK_EDGE : public VK_OBJECT {
   // Copies the cover and the chain; true.
   virtual vk_boolean FastCopy(const VK_EDGE& other);
   virtual vk_boolean SetData(VK_POINT* points, unsigned long count) = 0;
-  // Maps the two cover corners through the matrix (the cover is not re-normalised here).
+  // Maps the two cover corners through the matrix (the cover is not re-normalised here). Points
+  // are mapped by VK_TRANSFORM_MATRIX::Map: the space is not drawn in nor needed (an empty one
+  // will do), so commands and undo transform without a window.
   virtual vk_boolean ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m);
   virtual vk_boolean Transpose(const VK_POINT& shift) = 0;
   virtual vk_boolean Rote(const VK_POINT& centre, double angle) = 0;
@@ -129,7 +131,12 @@ class VK_GRAPH_API VK_EDGE : public VK_OBJECT {
   // The inside cover grown to include first.
   virtual VK_RECTANGLE Cover(const VK_POINT& first) const;
   virtual vk_boolean RecalcInsideCover() = 0;
-  // Draws from the current position, leaving it at the last point.
+  // Draws from the current position, leaving it at the last point (the next edge of an outline
+  // goes on from there); no other attribute of the space changes.
+  //
+  // The marking operations below (MarkEdge, DrawAndMarkDifferent, RedrawFirstPoint,
+  // SpecialMark, MarkChain, and the sections of polylines and fillets) draw feedback in the
+  // edit palette's styles and leave the space as they found it, current position included.
   virtual vk_boolean Draw(VK_PSPACE& ps) const = 0;
   // Outlines Cover(first) in edit colour 1; true.
   virtual vk_boolean MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const;
@@ -175,6 +182,42 @@ class VK_GRAPH_API VK_EDGE : public VK_OBJECT {
 
   static VK_POINT vertex_hit_cover;
   static long line_hit_delta;
+};
+
+// The two hit tolerances as one value. The tolerances the hit tests read are class-wide (above);
+// several editor windows at different zooms each establish their own before they hit-test:
+//
+//   VK_HIT_TOLERANCE mine = VK_HIT_TOLERANCE::ForView(viewMatrix);   // once per zoom
+//   ...
+//   { VK_HIT_TOLERANCE_SCOPE picking(mine); root->DecodeHit(...); }  // the others' values back after
+struct VK_GRAPH_API VK_HIT_TOLERANCE {
+  VK_POINT vertex;  // vertex_hit_cover
+  long lineDelta;   // line_hit_delta (a squared distance)
+
+  // What the class-wide settings hold now.
+  static VK_HIT_TOLERANCE Current();
+  // Makes these the class-wide settings.
+  void Apply() const;
+  // Picking `pixels` wide under a view matrix (paper to window pixels): with t = pixels·65536 /
+  // fxM11 in unsigned 32-bit arithmetic (the editor window's screen width in paper units),
+  // vertex (t, t) and line t·t. A view whose fxM11 is not positive has no such width: the
+  // default (4, 4) and 8.
+  static VK_HIT_TOLERANCE ForView(const VK_TRANSFORM_MATRIX& view, unsigned long pixels = 4);
+
+  bool operator==(const VK_HIT_TOLERANCE& o) const { return vertex == o.vertex && lineDelta == o.lineDelta; }
+  bool operator!=(const VK_HIT_TOLERANCE& o) const { return !(*this == o); }
+};
+
+// Sets the class-wide tolerances for a scope and puts back, at its end, those it found.
+class VK_GRAPH_API VK_HIT_TOLERANCE_SCOPE {
+ public:
+  explicit VK_HIT_TOLERANCE_SCOPE(const VK_HIT_TOLERANCE& t) : before(VK_HIT_TOLERANCE::Current()) { t.Apply(); }
+  ~VK_HIT_TOLERANCE_SCOPE() { before.Apply(); }
+  VK_HIT_TOLERANCE_SCOPE(const VK_HIT_TOLERANCE_SCOPE&) = delete;
+  VK_HIT_TOLERANCE_SCOPE& operator=(const VK_HIT_TOLERANCE_SCOPE&) = delete;
+
+ private:
+  VK_HIT_TOLERANCE before;
 };
 
 // When a and b differ: outlines a and b in edit colour 1 and answers true (drawn in

@@ -317,10 +317,7 @@ vk_boolean VK_POLYLINE::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MA
   if (!VK_EDGE::ApplyTransformation(ps, m)) return 0;
   if (count == 0) return 1;
   if (count > (uint32_t)INT32_MAX) return 0;
-  return GpiConvertWithMatrix(ps.GetHandle(), static_cast<LONG>(count), reinterpret_cast<POINTL*>(points), 9,
-                              m.Matrix())
-             ? 1
-             : 0;
+  return m.Map(points, count);
 }
 
 vk_boolean VK_POLYLINE::Transpose(const VK_POINT& shift) {
@@ -426,6 +423,7 @@ vk_boolean VK_POLYLINE::Draw(VK_PSPACE& ps) const {
 }
 
 vk_boolean VK_POLYLINE::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!VK_EDGE::MarkEdge(ps, first)) return 0;
   vk_boolean ok = ps.SetStyle(GetEditPalette(2));
   ok = ps.Move(first) && ok;
@@ -437,12 +435,14 @@ vk_boolean VK_POLYLINE::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
 }
 
 vk_boolean VK_POLYLINE::RedrawFirstPoint(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (count == 0) return 0;
   ps.Move(first);
   return ps.Line(points[0]);
 }
 
 vk_boolean VK_POLYLINE::DrawSection(VK_PSPACE& ps, const VK_POINT& first, uint32_t a, uint32_t b) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!ps.IsValid() || !validRange(a, b)) return 0;
   ps.Move(a == 0 ? first : points[a - 1]);
   const unsigned long n = b - a + 1 + (b + 1 < count ? 1 : 0);
@@ -451,6 +451,7 @@ vk_boolean VK_POLYLINE::DrawSection(VK_PSPACE& ps, const VK_POINT& first, uint32
 }
 
 vk_boolean VK_POLYLINE::DrawIncreasedSection(VK_PSPACE& ps, const VK_POINT& first, const VK_POINT& p) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!ps.IsValid()) return 0;
   ps.SetStyle(GetEditPalette(2));
   VK_RECTANGLE frame(first);
@@ -467,6 +468,7 @@ vk_boolean VK_POLYLINE::DrawIncreasedSection(VK_PSPACE& ps, const VK_POINT& firs
 }
 
 vk_boolean VK_POLYLINE::DrawAndMarkDifferent(VK_PSPACE& ps, const VK_POINT& first, const VK_EDGE& previous) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   // Only the cover frame here: the whole polyline's marks would cancel the changed run drawn
   // below in exclusive-or.
   VK_EDGE::MarkEdge(ps, first);

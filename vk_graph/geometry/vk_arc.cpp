@@ -69,15 +69,15 @@ vk_boolean VK_ARC::FastCopy(const VK_EDGE& other) {
 vk_boolean VK_ARC::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
   if (!VK_EDGE::ApplyTransformation(ps, m)) return 0;
   POINTL pts[2] = {middle, end};
-  if (!GpiConvertWithMatrix(ps.GetHandle(), 2, pts, 9, m.Matrix())) return 0;
+  if (!m.Map(pts, 2)) return 0;
   middle = pts[0];
   end = pts[1];
   // Axes are vectors: the shift does not apply to them.
   VK_TRANSFORM_MATRIX linear(m);
   linear.lM31 = linear.lM32 = 0;
   POINTL u = axisU, v = axisV;
-  vk_boolean ok = GpiConvertWithMatrix(ps.GetHandle(), 1, &u, 9, linear.Matrix()) ? 1 : 0;
-  ok = (GpiConvertWithMatrix(ps.GetHandle(), 1, &v, 9, linear.Matrix()) ? 1 : 0) && ok;
+  vk_boolean ok = linear.Map(&u, 1);
+  ok = linear.Map(&v, 1) && ok;
   if (ok) {
     axisU = u;
     axisV = v;
@@ -202,14 +202,21 @@ vk_boolean VK_ARC::Draw(VK_PSPACE& ps) const {
     default: {
       // For the initial axes this is (0, 0, 1, 1); the three-point arc is the arc of the circle
       // through its points whatever the parameters.
+      // The arc parameters are given back; the current position moves on to the end, as the
+      // next contour starts there (this also runs inside paths, where states are not kept).
       const ARCPARAMS params{axisV.x, axisU.y, axisU.x, axisV.y};
+      ARCPARAMS before;
+      const BOOL known = GpiQueryArcParams(ps.GetHandle(), &before);
       GpiSetArcParams(ps.GetHandle(), &params);
-      return ps.PointArc(middle, end);
+      const vk_boolean ok = ps.PointArc(middle, end);
+      if (known) GpiSetArcParams(ps.GetHandle(), &before);
+      return ok;
     }
   }
 }
 
 vk_boolean VK_ARC::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   VK_EDGE::MarkEdge(ps, first);
   ps.SetStyle(GetEditPalette(7));
   switch (count) {

@@ -38,6 +38,7 @@ vk_boolean VK_POLYFILLET::Draw(VK_PSPACE& ps) const {
 }
 
 vk_boolean VK_POLYFILLET::curve(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   vk_boolean ok = ps.SetStyle(GetEditPalette(5));
   if (count == 0) return ok;
   ok = ps.Move(first) && ok;
@@ -45,22 +46,26 @@ vk_boolean VK_POLYFILLET::curve(VK_PSPACE& ps, const VK_POINT& first) const {
 }
 
 vk_boolean VK_POLYFILLET::MarkEdge(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!VK_POLYLINE::MarkEdge(ps, first)) return 0;
   return curve(ps, first);
 }
 
 vk_boolean VK_POLYFILLET::RedrawFirstPoint(VK_PSPACE& ps, const VK_POINT& first) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   vk_boolean ok = VK_POLYLINE::RedrawFirstPoint(ps, first);
   return curve(ps, first) && ok;
 }
 
 vk_boolean VK_POLYFILLET::DrawAndMarkDifferent(VK_PSPACE& ps, const VK_POINT& first, const VK_EDGE& previous) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   vk_boolean ok = VK_POLYLINE::DrawAndMarkDifferent(ps, first, previous);
   curve(ps, first);
   return ok;
 }
 
 vk_boolean VK_POLYFILLET::DrawSection(VK_PSPACE& ps, const VK_POINT& first, uint32_t a, uint32_t b) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   if (!VK_POLYLINE::DrawSection(ps, first, a, b)) return 0;
   ps.SetStyle(GetEditPalette(5));
   if (count >= 2) {
@@ -71,6 +76,7 @@ vk_boolean VK_POLYFILLET::DrawSection(VK_PSPACE& ps, const VK_POINT& first, uint
 }
 
 vk_boolean VK_POLYFILLET::DrawIncreasedSection(VK_PSPACE& ps, const VK_POINT& first, const VK_POINT& p) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   const vk_boolean band = VK_POLYLINE::DrawIncreasedSection(ps, first, p);
   ps.SetStyle(GetEditPalette(5));
   if (count == 0) return 1;

@@ -141,3 +141,40 @@ VK_CALC_MATRIX operator*(const VK_CALC_MATRIX& a, const VK_CALC_MATRIX& b) {
   }
   return r;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Mapping points
+
+namespace {
+
+// The same expression, in the same order, as the graphics interface's conversion.
+bool mapOne(const MATRIXLF& m, double x, double y, int32_t* ox, int32_t* oy) {
+  const double m11 = m.fxM11 / 65536.0, m12 = m.fxM12 / 65536.0, m21 = m.fxM21 / 65536.0, m22 = m.fxM22 / 65536.0;
+  const double rx = std::round(x * m11 + y * m21 + (double)m.lM31);
+  const double ry = std::round(x * m12 + y * m22 + (double)m.lM32);
+  if (!(rx >= -2147483648.0 && rx <= 2147483647.0) || !(ry >= -2147483648.0 && ry <= 2147483647.0)) return false;
+  *ox = (int32_t)rx;
+  *oy = (int32_t)ry;
+  return true;
+}
+
+template <typename P>
+vk_boolean mapAll(const MATRIXLF& m, P* points, unsigned long count) {
+  if (count == 0) return 1;
+  if (!points) return 0;
+  int32_t x, y;
+  // All or nothing: every result is checked before the first point changes.
+  for (unsigned long i = 0; i < count; ++i)
+    if (!mapOne(m, points[i].x, points[i].y, &x, &y)) return 0;
+  for (unsigned long i = 0; i < count; ++i) {
+    mapOne(m, points[i].x, points[i].y, &x, &y);
+    points[i].x = x;
+    points[i].y = y;
+  }
+  return 1;
+}
+
+}  // namespace
+
+vk_boolean VK_TRANSFORM_MATRIX::Map(VK_POINT* points, unsigned long count) const { return mapAll(*this, points, count); }
+vk_boolean VK_TRANSFORM_MATRIX::Map(POINTL* points, unsigned long count) const { return mapAll(*this, points, count); }

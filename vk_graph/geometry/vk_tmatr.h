@@ -50,6 +50,16 @@ class VK_GRAPH_API VK_TRANSFORM_MATRIX : public MATRIXLF {
   // this := this × b.
   void AddTransformation(const VK_TRANSFORM_MATRIX& b);
 
+  // Maps points in place, without a presentation space, exactly as GpiConvertWithMatrix does
+  // with this matrix: x' = x·M11 + y·M21 + M31 and y' = x·M12 + y·M22 + M32 in double precision
+  // (the fixed elements as raw / 65536), each rounded to the nearest integer, halves away from
+  // zero. False when a result falls outside the 32-bit range; then no point changes. Null
+  // points with a count are refused; a count of 0 maps nothing and is true.
+  vk_boolean Map(VK_POINT* points, unsigned long count) const;
+  vk_boolean Map(POINTL* points, unsigned long count) const;
+  // One point; false (and p unchanged) when out of range.
+  vk_boolean Map(VK_POINT& p) const { return Map(&p, 1); }
+
   // Nine elements for the Gpi calls.
   const MATRIXLF* Matrix() const { return this; }
 };

@@ -167,6 +167,7 @@ void VK_GELEMENT::SetDefaultBackColor(const VK_RGB& c) {
 // Drawing
 
 vk_boolean VK_GELEMENT::Draw(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.Move(firstPoint);
   VK_SLIST_ITERATOR it(this);
   while (VK_OBJECT* o = it())
@@ -175,6 +176,8 @@ vk_boolean VK_GELEMENT::Draw(VK_PSPACE& ps) const {
 }
 
 vk_boolean VK_GELEMENT::Paint(VK_PSPACE& ps) const {
+  // The texture's phases set colours, line and pattern for this element only.
+  VK_PSPACE_STATE_GUARD keep(ps);
   texture->FirstPhase(ps);
   vk_boolean ok = Draw(ps);
   if (texture->NextPhase(ps)) {
@@ -185,11 +188,13 @@ vk_boolean VK_GELEMENT::Paint(VK_PSPACE& ps) const {
 }
 
 vk_boolean VK_GELEMENT::DrawContains(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(2));
   return Draw(ps);
 }
 
 vk_boolean VK_GELEMENT::MarkEdges(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(6));
   ps.Move(firstPoint);
   VK_SLIST_ITERATOR it(this);
@@ -199,6 +204,7 @@ vk_boolean VK_GELEMENT::MarkEdges(VK_PSPACE& ps) const {
 }
 
 vk_boolean VK_GELEMENT::MarkElement(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(3));
   const vk_boolean moved = ps.Move(cover.LowerLeft());
   const vk_boolean boxed = ps.Box(cover.UpperRight(), DRO_OUTLINE, 0, 0);
@@ -231,7 +237,7 @@ void VK_GELEMENT::Transpose(const VK_POINT& shift) {
 
 void VK_GELEMENT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
   POINTL f = firstPoint;
-  if (GpiConvertWithMatrix(ps.GetHandle(), 1, &f, 9, m.Matrix())) firstPoint = f;
+  if (m.Map(&f, 1)) firstPoint = f;
   cover = VK_RECTANGLE(firstPoint);
   VK_POINT s = firstPoint;
   VK_SLIST_ITERATOR it(this);

@@ -64,6 +64,8 @@ class VK_GRAPH_API VK_GELEMENT : public VK_SLIST {
   // shorter list).
   virtual void FastCopy(const VK_GELEMENT& src);
   virtual void Transpose(const VK_POINT& shift);
+  // Points through VK_TRANSFORM_MATRIX::Map; the space is needed only by text elements, which
+  // measure their text in it.
   virtual void ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m);
   // Edges, then the inside of the outline, then the border of the cover (codes of HIT_RESULT).
   virtual vk_boolean HitTest(const VK_POINT& p, HIT_RESULT& hit) const;

@@ -21,10 +21,38 @@ bool isElement(const VK_OBJECT* e) { return e && e->IsKindOf(VK_GELEMENT::Id); }
 // The drawing buffer shared by all objects: filled with one object's elements and used up
 // before any sub-object is drawn, so the recursion reuses it. It starts with 200 entries and
 // grows (once, to the largest object met) so that larger objects keep the same order.
-std::vector<const VK_GELEMENT*>& drawBuffer() {
-  static std::vector<const VK_GELEMENT*> buffer(VK_GOBJECT::DrawBufferSize);
+//
+// An object drawn while another object's elements are being painted from it (an element that
+// paints a preview, a palette painting from inside a paint) finds it in use and takes a buffer
+// of its own for that one call.
+struct DrawBuffer {
+  std::vector<const VK_GELEMENT*> entries = std::vector<const VK_GELEMENT*>(VK_GOBJECT::DrawBufferSize);
+  bool inUse = false;
+};
+
+DrawBuffer& sharedDrawBuffer() {
+  static DrawBuffer buffer;
   return buffer;
 }
+
+// The buffer one Draw call paints its elements from: the shared one when free, else its own.
+class DrawBufferLease {
+ public:
+  DrawBufferLease() : shared(sharedDrawBuffer()), leased(!shared.inUse) {
+    if (leased) shared.inUse = true;
+  }
+  ~DrawBufferLease() {
+    if (leased) shared.inUse = false;
+  }
+  DrawBufferLease(const DrawBufferLease&) = delete;
+  DrawBufferLease& operator=(const DrawBufferLease&) = delete;
+  std::vector<const VK_GELEMENT*>& Entries() { return leased ? shared.entries : own; }
+
+ private:
+  DrawBuffer& shared;
+  bool leased;
+  std::vector<const VK_GELEMENT*> own;
+};
 
 }  // namespace
 
@@ -209,19 +237,24 @@ VK_RECTANGLE VK_GOBJECT::FullCover() const {
 // Drawing and hit testing
 
 vk_boolean VK_GOBJECT::Draw(VK_PSPACE& ps) const {
-  std::vector<const VK_GELEMENT*>& buffer = drawBuffer();
-  const unsigned int n = Entries();
-  if (buffer.size() < n) buffer.resize(n);
-  unsigned int k = 0;
-  VK_SLIST_ITERATOR elements(this);
-  while (VK_OBJECT* e = elements()) buffer[k++] = static_cast<const VK_GELEMENT*>(e);
-  while (k > 0) buffer[--k]->Paint(ps);
+  {
+    DrawBufferLease lease;
+    std::vector<const VK_GELEMENT*>& buffer = lease.Entries();
+    const unsigned int n = Entries();
+    if (buffer.size() < n) buffer.resize(n);
+    unsigned int k = 0;
+    VK_SLIST_ITERATOR elements(this);
+    while (VK_OBJECT* e = elements()) buffer[k++] = static_cast<const VK_GELEMENT*>(e);
+    while (k > 0) buffer[--k]->Paint(ps);
+  }
+  // The buffer is free again: sub-objects reuse it.
   VK_SLIST_ITERATOR subs(subObjects);
   while (VK_OBJECT* o = subs()) static_cast<const VK_GOBJECT*>(o)->Draw(ps);
   return 1;
 }
 
 vk_boolean VK_GOBJECT::DrawContains(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetStyle(GetEditPalette(0));
   VK_SLIST_ITERATOR elements(this);
   while (VK_OBJECT* e = elements()) static_cast<const VK_GELEMENT*>(e)->Draw(ps);
@@ -259,7 +292,7 @@ void VK_GOBJECT::Transpose(const VK_POINT& shift) {
 
 void VK_GOBJECT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
   POINTL a = anchor;
-  if (GpiConvertWithMatrix(ps.GetHandle(), 1, &a, 9, m.Matrix())) anchor = a;
+  if (m.Map(&a, 1)) anchor = a;
   cover = VK_RECTANGLE(anchor);
   VK_SLIST_ITERATOR elements(this);
   while (VK_OBJECT* e = elements()) static_cast<VK_GELEMENT*>(e)->ApplyTransformation(ps, m);

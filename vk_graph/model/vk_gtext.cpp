@@ -125,6 +125,8 @@ vk_boolean VK_GTEXT::selectFont(VK_PSPACE& ps) const {
 // Layout
 
 void VK_GTEXT::SetSize(const VK_RECTANGLE& r, VK_PSPACE& ps) {
+  // The space only measures here: its font and character attributes are given back.
+  VK_PSPACE_STATE_GUARD keep(ps);
   const HPS hps = ps.GetHandle();
   const int64_t n = characters();
   const int64_t w = (int64_t)r.x2 - r.x1 + 1, h = (int64_t)r.y2 - r.y1 + 1;
@@ -164,6 +166,7 @@ void VK_GTEXT::SetSize(const VK_RECTANGLE& r, VK_PSPACE& ps) {
 }
 
 void VK_GTEXT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) {
+  VK_PSPACE_STATE_GUARD keep(ps);
   const HPS hps = ps.GetHandle();
   if (!selectFont(ps)) return;
   const char* text = name.Data();
@@ -181,7 +184,7 @@ void VK_GTEXT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) 
   const VK_POINT q = baselineStart(box);
   for (POINTL& p : box) p = pt(p) + firstPoint - q;
   POINTL f = firstPoint;
-  if (!GpiConvertWithMatrix(hps, TXTBOX_COUNT, box, 9, m.Matrix()) || !GpiConvertWithMatrix(hps, 1, &f, 9, m.Matrix()))
+  if (!m.Map(box, TXTBOX_COUNT) || !m.Map(&f, 1))
     return;
   const VK_POINT F = pt(f), TL = pt(box[TXTBOX_TOPLEFT]), BL = pt(box[TXTBOX_BOTTOMLEFT]), BR = pt(box[TXTBOX_BOTTOMRIGHT]);
   VK_RECTANGLE c(TL, BL);
@@ -234,19 +237,15 @@ void VK_GTEXT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& m) 
 // Drawing, hit testing, geometry
 
 vk_boolean VK_GTEXT::Draw(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   const HPS hps = ps.GetHandle();
-  const LONG mix = GpiQueryBackMix(hps);
   GpiSetBackMix(hps, BM_LEAVEALONE);
-  if (!selectFont(ps)) {
-    GpiSetBackMix(hps, mix);
-    return 0;
-  }
+  if (!selectFont(ps)) return 0;
   ps.Move(firstPoint);
   GpiSetCharBox(hps, &charBox);
   GpiSetCharAngle(hps, &charAngle);
   GpiSetCharShear(hps, &charShear);
   if (name.Length()) ps.CharString(name);
-  GpiSetBackMix(hps, mix);
   return 1;
 }
 

@@ -790,6 +790,7 @@ VK_GELEMENT* VK_QTREE::GetElement(const VK_ZINDEX& key) const {
 VK_GOBJECT* VK_QTREE::GetObject(uint32_t k) const { return k < count ? slots[k]->object : nullptr; }
 
 void VK_QTREE::DebugPaint(VK_PSPACE& ps) const {
+  VK_PSPACE_STATE_GUARD keep(ps);
   ps.SetColor(0xFF00FF);
   ps.Box(root->GetBounds(), DRO_OUTLINE);
   if (root->Entries()) {
