@@ -119,4 +119,38 @@ bool checkInteractiveDisplay(const Program& p, bool headlessRunning, bool headle
   return false;
 }
 
+int parseWindowOptions(const Program& p, int argc, char** argv, bool allowSize, WindowOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (isHelp(argv[i])) return help(p);
+    const bool takesValue = a == "--script" || a == "--snapshot" || (allowSize && a == "--size");
+    if (takesValue && i + 1 >= argc) return usageError(p, a + " needs a value");
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--sdl") {
+      o.sdl = true;
+    } else if (a == "--script") {
+      o.script = argv[++i];
+    } else if (a == "--snapshot") {
+      o.snapshot = argv[++i];
+    } else if (takesValue) {  // --size
+      const std::string v = argv[++i];
+      long w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%ldx%ld%c", &w, &h, &tail) != 2 || w < 200 || h < 150 || w > 8192 || h > 8192)
+        return usageError(p, "--size " + v + ": not WxH from 200x150 to 8192x8192");
+      o.cx = w;
+      o.cy = h;
+    } else if (isOption(argv[i])) {
+      return usageError(p, "unknown option " + a);
+    } else {
+      return usageError(p, "unexpected argument " + a + " (an input script is given with --script)");
+    }
+  }
+  if (o.headless && o.sdl) return usageError(p, "--headless and --sdl exclude each other");
+  if (o.snapshot && !checkOutputName(p, o.snapshot, {".png"})) return kUsage;
+  if (o.script && !checkInputFile(p, o.script)) return kFailed;
+  return -1;
+}
+
 }  // namespace hostcli

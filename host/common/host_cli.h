@@ -46,4 +46,17 @@ bool checkOutputName(const Program& p, const char* path, const std::vector<const
 // answers false.
 bool checkInteractiveDisplay(const Program& p, bool headlessRunning, bool headlessAsked, bool script);
 
+// The options every window program takes:
+//   [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot OUT.png]
+struct WindowOptions {
+  bool headless = false;
+  bool sdl = false;
+  const char* script = nullptr;
+  const char* snapshot = nullptr;
+  long cx = 0, cy = 0;  // 0 while --size is not given
+};
+// Answers -1 when the options are complete and usable, else the exit code to end with (help,
+// a usage error, a script file that cannot be read). --size is taken when allowSize is set.
+int parseWindowOptions(const Program& p, int argc, char** argv, bool allowSize, WindowOptions& o);
+
 }  // namespace hostcli
