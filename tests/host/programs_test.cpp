@@ -4,6 +4,7 @@
 // like an option, and the files given must be unchanged.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -294,6 +295,55 @@ TEST(Programs, ResourceSheetWrapsLongCaptions) {
   // The name needs at least three lines, the subject ("file") one more below them.
   for (int line = 0; line < 4; ++line)
     EXPECT_GT(inkIn(10, captionTop + 2 + 12 * line, 10 + 118, captionTop + 12 * (line + 1) + 2), 0) << "line " << line;
+}
+#endif
+
+#ifdef CTLDEMO_PROGRAM
+// Runs a program with its standard output on a pseudo-terminal; what the terminal received.
+std::string runOnTerminal(const std::vector<std::string>& argv) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no pseudo-terminal)";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    dup2(slave, 1);
+    std::vector<char*> a;
+    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    execv(a[0], a.data());
+    _exit(127);
+  }
+  close(slave);
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    pollfd f{master, POLLIN, 0};
+    if (poll(&f, 1, 20000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the program has ended
+    got.append(buf, static_cast<size_t>(n));
+  }
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return got;
+}
+
+// Text the user typed is kept as code page 866; ctldemo prints it as UTF-8 to a terminal and
+// as the bytes themselves to a pipe, the way the framework's own messages are printed.
+TEST(Programs, TerminalGetsCyrillicAsUtf8) {
+  vktest::TempDir dir;
+  const std::string script =
+      "wait 50\n"
+      "click 1 80 40\n"     // "Dialog..."
+      "click 1 280 347\n"   // the name field
+      "char \xD0\x96\xD1\x83\xD0\xBA\n"  // "Жук"
+      "key enter\n";
+  vktest::writeFile("typed.pms", std::vector<uint8_t>(script.begin(), script.end()));
+  const std::string terminal = runOnTerminal({CTLDEMO_PROGRAM, "--script", "typed.pms"});
+  EXPECT_NE(terminal.find("dialog: name=Elm_1\xD0\x96\xD1\x83\xD0\xBA "), std::string::npos) << terminal;
+  const Result piped = run({CTLDEMO_PROGRAM, "--script", "typed.pms"});
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_NE(piped.out.find("dialog: name=Elm_1\x86\xE3\xAA "), std::string::npos) << piped.out;
 }
 #endif
 
