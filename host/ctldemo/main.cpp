@@ -139,8 +139,7 @@ class DemoDialog : public VK_FRAME_CLIENT {
       USER_PROPERTY p{VkHandler(&DemoDialog::Termine), id, 0, 0, 0, 0, 0, nullptr};
       RedirectProperty(&p);
     }
-    AddChild(1, new VK_PUSH_BUTTON(VK_VCOORD(10, 6, 90, 28), "OK", kOk, 1));
-    AddChild(2, new VK_PUSH_BUTTON(VK_VCOORD(110, 6, 90, 28), "Cancel", kCancel));
+    // Made top to bottom, left to right: Tab follows the order in which controls are made.
     AddChild(3, new VK_STATIC_TEXT(VK_VCOORD(10, 300, 60, 22), "Name :"));
     name = new VK_ENTRY_FIELD(VK_VCOORD(70, 300, 140, 22), "Elm_1", 15, 1);
     AddChild(4, name);
@@ -169,6 +168,8 @@ class DemoDialog : public VK_FRAME_CLIENT {
     book->AddPage(first);
     book->AddPage(second);
     AddChild(11, book);
+    AddChild(12, new VK_PUSH_BUTTON(VK_VCOORD(10, 6, 90, 28), "OK", kOk, 1));
+    AddChild(13, new VK_PUSH_BUTTON(VK_VCOORD(110, 6, 90, 28), "Cancel", kCancel));
   }
 
   vk_boolean Termine(VK_OBJECT*, VK_EVENT* e, unsigned short, VK_FROZEN_CALL*) {

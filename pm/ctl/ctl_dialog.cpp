@@ -32,19 +32,35 @@ std::vector<HWND> siblingsOf(HWND h) {
   return out;
 }
 
-// The checked radio button of h's group when h is a radio button, else h.
-HWND checkedOfGroup(HWND h) {
-  if (!(dlgCode(h) & DLGC_RADIOBUTTON)) return h;
+bool isRadio(HWND h) { return (dlgCode(h) & DLGC_RADIOBUTTON) != 0; }
+
+// h's group: its siblings from the one with WS_GROUP up to the next with WS_GROUP. A group of
+// radio buttons ends where its radio buttons end, so the controls after it are stops and
+// arrow targets of their own without a WS_GROUP each.
+std::vector<HWND> groupOf(HWND h) {
   std::vector<HWND> sib = siblingsOf(h);
   auto it = std::find(sib.begin(), sib.end(), h);
-  if (it == sib.end()) return h;
-  for (auto g = it; g != sib.end(); ++g) {
-    if (g != it && (styleOf(*g) & WS_GROUP)) break;
-    if ((dlgCode(*g) & DLGC_RADIOBUTTON) && SHORT1FROMMR(WinSendMsg(*g, BM_QUERYCHECK, MPVOID, MPVOID))) return *g;
-  }
+  if (it == sib.end()) return {h};
+  const size_t i = static_cast<size_t>(it - sib.begin());
+  size_t first = i;
+  while (first > 0 && !(styleOf(sib[first]) & WS_GROUP)) --first;
+  const bool radios = isRadio(sib[first]);
+  size_t last = first + 1;
+  while (last < sib.size() && !(styleOf(sib[last]) & WS_GROUP) && (!radios || isRadio(sib[last]))) ++last;
+  if (i >= last) return {h};
+  return std::vector<HWND>(sib.begin() + static_cast<long>(first), sib.begin() + static_cast<long>(last));
+}
+
+// The checked radio button of h's group when h is a radio button, else h.
+HWND checkedOfGroup(HWND h) {
+  if (!isRadio(h)) return h;
+  for (HWND g : groupOf(h))
+    if (isRadio(g) && SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, MPVOID, MPVOID))) return g;
   return h;
 }
 
+// Tab and Shift+Tab: the next or previous usable WS_TABSTOP window in creation order, a
+// group of radio buttons being one stop that gives the focus to its checked button.
 bool tabTo(HWND dlg, bool forward) {
   std::vector<HWND> all;
   descendants(dlg, &all);
@@ -53,29 +69,20 @@ bool tabTo(HWND dlg, bool forward) {
     if ((styleOf(h) & WS_TABSTOP) && usable(h)) stops.push_back(h);
   if (stops.empty()) return false;
   HWND focus = WinQueryFocus(HWND_DESKTOP);
-  // The stop that holds the focus (the focus may be inside it).
+  std::vector<HWND> group = focus && isRadio(focus) ? groupOf(focus) : std::vector<HWND>{focus};
+  auto inGroup = [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); };
+  // The stop that holds the focus (the focus may be inside it, or another button of its group).
   LONG cur = -1;
-  for (size_t i = 0; i < stops.size(); ++i) {
-    if (focus == stops[i] || WinIsChild(focus, stops[i])) cur = static_cast<LONG>(i);
-  }
-  // Radio buttons of one group are one stop: start from the group's first member.
-  if (cur >= 0 && (dlgCode(stops[static_cast<size_t>(cur)]) & DLGC_RADIOBUTTON)) {
-    std::vector<HWND> sib = siblingsOf(stops[static_cast<size_t>(cur)]);
-    auto it = std::find(sib.begin(), sib.end(), stops[static_cast<size_t>(cur)]);
-    while (it != sib.begin() && !(styleOf(*it) & WS_GROUP)) --it;
-    auto first = std::find(stops.begin(), stops.end(), *it);
-    if (first != stops.end() && !forward) cur = static_cast<LONG>(first - stops.begin());
-    if (forward) {
-      // Past the last member of the group.
-      auto g = std::find(sib.begin(), sib.end(), stops[static_cast<size_t>(cur)]);
-      for (++g; g != sib.end() && !(styleOf(*g) & WS_GROUP); ++g) {
-        auto s = std::find(stops.begin(), stops.end(), *g);
-        if (s != stops.end()) cur = static_cast<LONG>(s - stops.begin());
-      }
+  for (size_t i = 0; i < stops.size() && cur < 0; ++i)
+    if (inGroup(stops[i]) || (focus && WinIsChild(focus, stops[i]))) cur = static_cast<LONG>(i);
+  const LONG n = static_cast<LONG>(stops.size());
+  LONG next = cur < 0 ? (forward ? 0 : n - 1) : cur;
+  if (cur >= 0) {
+    for (LONG step = 0; step < n; ++step) {
+      next = (next + (forward ? 1 : -1) + n) % n;
+      if (!inGroup(stops[static_cast<size_t>(next)])) break;
     }
   }
-  LONG n = static_cast<LONG>(stops.size());
-  LONG next = cur < 0 ? (forward ? 0 : n - 1) : (cur + (forward ? 1 : -1) + n) % n;
   WinSetFocus(HWND_DESKTOP, checkedOfGroup(stops[static_cast<size_t>(next)]));
   return true;
 }
@@ -83,17 +90,9 @@ bool tabTo(HWND dlg, bool forward) {
 bool arrowInGroup(bool forward) {
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (!focus) return false;
-  std::vector<HWND> sib = siblingsOf(focus);
-  auto it = std::find(sib.begin(), sib.end(), focus);
-  if (it == sib.end()) return false;
-  size_t i = static_cast<size_t>(it - sib.begin());
-  size_t first = i;
-  while (first > 0 && !(styleOf(sib[first]) & WS_GROUP)) --first;
-  size_t last = i + 1;
-  while (last < sib.size() && !(styleOf(sib[last]) & WS_GROUP)) ++last;
   std::vector<HWND> group;
-  for (size_t k = first; k < last; ++k)
-    if (usable(sib[k]) && !(dlgCode(sib[k]) & DLGC_STATIC)) group.push_back(sib[k]);
+  for (HWND h : groupOf(focus))
+    if (usable(h) && !(dlgCode(h) & DLGC_STATIC)) group.push_back(h);
   if (group.size() < 2) return false;
   auto g = std::find(group.begin(), group.end(), focus);
   if (g == group.end()) return false;
@@ -101,7 +100,7 @@ bool arrowInGroup(bool forward) {
   LONG k = (static_cast<LONG>(g - group.begin()) + (forward ? 1 : -1) + n) % n;
   HWND to = group[static_cast<size_t>(k)];
   WinSetFocus(HWND_DESKTOP, to);
-  if ((dlgCode(to) & DLGC_RADIOBUTTON) && (styleOf(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
+  if (isRadio(to) && (styleOf(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
     WinSendMsg(to, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
   return true;
 }
