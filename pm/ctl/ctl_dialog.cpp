@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "impl/ctl_impl.h"
 
@@ -181,13 +182,16 @@ namespace {
 constexpr LONG kClientCx = 312, kClientCy = 196;
 constexpr LONG kGridX = 10, kGridTop = 186, kPitchX = 22, kPitchY = 18, kCellCx = 18, kCellCy = 14;
 constexpr int kCols = 8, kRows = 6;
-constexpr USHORT kIdRed = 11, kIdGreen = 12, kIdBlue = 13;
+constexpr USHORT kIdRed = 11, kIdGreen = 12, kIdBlue = 13, kIdMessage = 14;
+constexpr ULONG kRefusedBack = 0xFFC0C0;  // a field whose text is not a colour component
+constexpr ULONG kRefusedText = 0xA00000;
 constexpr ULONG CDM_PRIV_INIT = 0x0502;
 
 struct ColorDlg {
   ULONG before = 0;
-  ULONG now = 0;
+  ULONG now = 0;          // the colour the valid fields make; the answer
   bool updating = false;  // the fields are being written from the colour
+  USHORT invalid = 0;     // the first field whose text is not 0 to 255, or 0
 };
 
 // The swatches: a row of greys, then eight hues at five lightnesses.
@@ -235,22 +239,48 @@ void writeFields(HWND hwnd, ColorDlg* d) {
   d->updating = false;
 }
 
+// A colour component: one to three digits, 0 to 255. Anything else is refused, never
+// clamped or read as far as it goes: the answer is only ever a colour the user typed.
+bool component(const char* text, ULONG* v) {
+  size_t n = strlen(text);
+  if (n == 0 || n > 3 || strspn(text, "0123456789") != n) return false;
+  *v = static_cast<ULONG>(atoi(text));
+  return *v <= 255;
+}
+
+// Takes the valid fields into the colour; a field that is not valid keeps its component as it
+// was, is shown on a pale red ground, and the line under the swatches says what it needs.
 void readFields(HWND hwnd, ColorDlg* d) {
   const USHORT ids[3] = {kIdRed, kIdGreen, kIdBlue};
-  ULONG rgb = 0;
+  const char* names[3] = {"Red", "Green", "Blue"};
+  ULONG rgb = d->now;
+  d->invalid = 0;
+  std::string message;
   for (int k = 0; k < 3; ++k) {
+    HWND field = WinWindowFromID(hwnd, ids[k]);
     char buf[8] = {0};
-    WinQueryWindowText(WinWindowFromID(hwnd, ids[k]), sizeof buf, buf);
-    long v = strtol(buf, nullptr, 10);
-    v = std::max(0L, std::min(255L, v));
-    rgb |= static_cast<ULONG>(v) << (16 - 8 * k);
+    WinQueryWindowText(field, sizeof buf, buf);
+    ULONG v;
+    const int shift = 16 - 8 * k;
+    if (component(buf, &v)) {
+      rgb = (rgb & ~(0xFFul << shift)) | v << shift;
+      WinRemovePresParam(field, PP_BACKGROUNDCOLOR);
+    } else {
+      WinSetPresParam(field, PP_BACKGROUNDCOLOR, sizeof kRefusedBack, &kRefusedBack);
+      if (!d->invalid) {
+        d->invalid = ids[k];
+        message = std::string(names[k]) + " must be 0 to 255";
+      }
+    }
   }
   d->now = rgb;
+  WinSetWindowText(WinWindowFromID(hwnd, kIdMessage), message.c_str());
 }
 
 void setColor(HWND hwnd, ColorDlg* d, ULONG rgb) {
   d->now = rgb & 0xFFFFFF;
   writeFields(hwnd, d);
+  readFields(hwnd, d);  // clears what was refused before
   WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -299,6 +329,8 @@ MRESULT colorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         ENTRYFDATA ef{sizeof(ENTRYFDATA), 3, 0, 0};
         makeChild(hwnd, WC_ENTRYFIELD, "0", ES_MARGIN | WS_TABSTOP | (k == 0 ? WS_GROUP : 0), 248, y, 54, 22, ids[k], &ef);
       }
+      HWND message = makeChild(hwnd, WC_STATIC, "", SS_TEXT | DT_VCENTER, 10, 50, 186, 22, kIdMessage);
+      WinSetPresParam(message, PP_FOREGROUNDCOLOR, sizeof kRefusedText, &kRefusedText);
       makeChild(hwnd, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 160, 10, 70, 28, DID_OK);
       makeChild(hwnd, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 236, 10, 66, 28, DID_CANCEL);
       return 0;
@@ -313,6 +345,15 @@ MRESULT colorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The dialog hands the keyboard to its first field.
       if (LONGFROMMP(mp2)) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, kIdRed));
       return 0;
+    case WM_COMMAND:
+      // OK with a refused field stays open, on that field with its text selected.
+      if (SHORT1FROMMP(mp1) == DID_OK && d->invalid) {
+        HWND field = WinWindowFromID(hwnd, d->invalid);
+        WinSetFocus(HWND_DESKTOP, field);
+        WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 3), MPVOID);
+        return 0;
+      }
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == EN_CHANGE && !d->updating) {
         readFields(hwnd, d);

@@ -245,4 +245,34 @@ TEST_F(Entry, MousePlacesTheCaretAndDragsASelection) {
   EXPECT_EQ(text(e), "q");
 }
 
+// A typed character the field cannot keep is refused visibly: its frame flashes red for a
+// moment, the text stays as it was.
+TEST_F(Entry, RefusedCharactersFlashTheFrame) {
+  ENTRYFDATA limit{sizeof(ENTRYFDATA), 4, 0, 0};
+  HWND e = ctl(WC_ENTRYFIELD, "", ES_MARGIN | WS_TABSTOP, 10, 10, 120, 24, 3, &limit);
+  WinSetFocus(HWND_DESKTOP, e);
+  run();
+  const uint32_t frame = 0xD00000;
+  struct Case {
+    const char* typed;
+    const char* kept;
+    bool flashes;
+  } cases[] = {
+      {"ab", "ab", false},
+      {"\xC3\x9C", "ab", true},          // U with diaeresis: no byte in code page 866
+      {"\xD0\x96", "ab\x86", false},     // a Cyrillic letter is kept
+      {"\xE2\x82\xAC", "ab\x86", true},  // the euro sign
+      {"cd", "ab\x86" "c", true},           // the limit of 4 refuses the d
+  };
+  for (const Case& c : cases) {
+    script(std::string("char ") + c.typed + "\n");
+    run();
+    EXPECT_EQ(text(e), c.kept) << c.typed;
+    EXPECT_EQ(px(60, 10) == frame, c.flashes) << c.typed;
+    script("wait 400\n");
+    run();
+    EXPECT_NE(px(60, 10), frame) << c.typed << ": the flash stays";
+  }
+}
+
 }  // namespace
