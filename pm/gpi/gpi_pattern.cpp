@@ -1,6 +1,12 @@
 // Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
-// background colour, and bitmaps set as the pattern set, tiled from the device origin.
+// background colour, and bitmaps set as the pattern set, tiled from the device origin. PDF and
+// SVG get the cells as shapes (vectorArea), falling back to a tile of shapes (vectorCellPattern)
+// for a figure too large to draw cell by cell.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "gpi_impl.h"
 
@@ -93,6 +99,122 @@ cairo_pattern_t* cellPattern(const Cell& c, bool forMask, ULONG fg, ULONG bg, bo
   return p;
 }
 
+// For PDF and SVG the cell is drawn as rectangles, one for each run of foreground pixels in a
+// row, over one for the background: a viewer scales shapes exactly, where it would resample
+// (and blur) an 8 by 8 image and leave seams between its tiles.
+cairo_pattern_t* vectorCellPattern(const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+  const cairo_rectangle_t extents{0, 0, 8, 8};
+  cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (!leaveBack) {
+    setSourceRGB(cr, bg);
+    cairo_paint(cr);
+  }
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8;) {
+      if (!((c.rows[y] >> (7 - x)) & 1)) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < 8 && ((c.rows[y] >> (7 - end)) & 1)) ++end;
+      cairo_rectangle(cr, x, y, end - x, 1);
+      x = end;
+    }
+  }
+  setSourceRGB(cr, fg);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_surface_destroy(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  return p;
+}
+
+// A run of foreground pixels in a row, merged with the same run in the rows below it.
+struct Band {
+  long x, y, width, rows;
+};
+
+// The bands of the tiled cell over [x0, x1) x [y0, y1) of pattern space (y down), or false
+// when there would be more than `limit` of them.
+bool bandsOf(const Cell& c, long x0, long y0, long x1, long y1, size_t limit, std::vector<Band>* out) {
+  std::map<std::pair<long, long>, size_t> open, next;  // (x, width) of the row above -> band
+  for (long y = y0; y < y1; ++y) {
+    const uint8_t bits = c.rows[((y % 8) + 8) % 8];
+    auto on = [&](long px) { return (bits >> (7 - ((px % 8) + 8) % 8)) & 1; };
+    next.clear();
+    for (long x = x0; x < x1;) {
+      if (!on(x)) {
+        ++x;
+        continue;
+      }
+      long end = x;
+      while (end < x1 && on(end)) ++end;
+      auto it = open.find({x, end - x});
+      size_t b;
+      if (it != open.end()) {
+        b = it->second;
+        ++(*out)[b].rows;
+      } else {
+        if (out->size() >= limit) return false;
+        b = out->size();
+        out->push_back(Band{x, y, end - x, 1});
+      }
+      next[{x, end - x}] = b;
+      x = end;
+    }
+    open.swap(next);
+  }
+  return true;
+}
+
+// PDF and SVG: the cells under the figure as rectangles of their own over the background,
+// exactly the pixels the cells set. A viewer draws rectangles exactly at any resolution,
+// where it would resample an image pattern (blurred) and tile it (seams). The recording
+// starts at (0, 0), as SVG patterns need.
+cairo_pattern_t* vectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+  double ux1, uy1, ux2, uy2;
+  cairo_fill_extents(ps->cr, &ux1, &uy1, &ux2, &uy2);
+  if (!(ux2 > ux1) || !(uy2 > uy1)) return nullptr;
+  // Pattern space is what alignTile makes of user space (device space while filling).
+  const double tx = -ps->origin.x, ty = -(ps->height - ps->origin.y);
+  const long x0 = static_cast<long>(std::floor(ux1 + tx)) - 1, x1 = static_cast<long>(std::ceil(ux2 + tx)) + 1;
+  const long y0 = static_cast<long>(std::floor(uy1 + ty)) - 1, y1 = static_cast<long>(std::ceil(uy2 + ty)) + 1;
+  std::vector<Band> bands;
+  if (!bandsOf(c, x0, y0, x1, y1, 200000, &bands)) return nullptr;
+  const cairo_rectangle_t extents{0, 0, double(x1 - x0), double(y1 - y0)};
+  cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  cairo_t* cr = cairo_create(s);
+  if (!leaveBack) {
+    setSourceRGB(cr, bg);
+    cairo_paint(cr);
+  }
+  // Dots (the diagonal hatches, the dense patterns) are filled one by one: in a path of many,
+  // some rasterizers (poppler's) smear ink into the pixel beside each. Lines go into one
+  // path: there a path of a single thin shape is snapped to whole pixels, and lines would
+  // come out one or two pixels wide, unevenly, at a scale between.
+  setSourceRGB(cr, fg);
+  auto dot = [](const Band& b) { return b.width * b.rows <= 2; };
+  for (const Band& b : bands)
+    if (!dot(b)) cairo_rectangle(cr, double(b.x - x0), double(b.y - y0), double(b.width), double(b.rows));
+  cairo_fill(cr);
+  for (const Band& b : bands) {
+    if (!dot(b)) continue;
+    cairo_rectangle(cr, double(b.x - x0), double(b.y - y0), double(b.width), double(b.rows));
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_surface_destroy(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, tx - x0, ty - y0);
+  cairo_pattern_set_matrix(p, &m);
+  return p;
+}
+
 }  // namespace
 
 cairo_pattern_t* areaSource(PS* ps, bool forMask) {
@@ -120,6 +242,15 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
   uint64_t key = ((uint64_t)(ps->pattern & 0xFF) << 56) | ((uint64_t)leave << 55) | ((uint64_t)forMask << 54) |
                  ((uint64_t)fg << 24) | bg;
+  if (cell && !ps->raster && !forMask && ps->exportKind == PMEXPORT_PDF) {
+    // Made for the figure on hand: never kept for the next one.
+    if (cairo_pattern_t* area = vectorArea(ps, *cell, fg, bg, leave)) {
+      if (ps->patSource) cairo_pattern_destroy(ps->patSource);
+      ps->patSource = area;
+      ps->patKey = ~0ull;
+      return ps->patSource;
+    }
+  }
   if (ps->patSource && ps->patKey == key) {
     if (cell) alignTile(ps, ps->patSource);
     return ps->patSource;
@@ -127,6 +258,8 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   if (ps->patSource) cairo_pattern_destroy(ps->patSource);
   if (!cell)
     ps->patSource = cairo_pattern_create_rgb(((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0, (fg & 0xFF) / 255.0);
+  else if (!ps->raster && !forMask)
+    ps->patSource = vectorCellPattern(*cell, fg, bg, leave);
   else
     ps->patSource = cellPattern(*cell, forMask, fg, bg, leave);
   ps->patKey = key;
