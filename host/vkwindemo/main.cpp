@@ -17,14 +17,16 @@
 #include "VK_APP.h"
 #include "VK_BITMAP.h"
 #include "VK_FONT.h"
+#include "VK_MISC.h"
 #include "VK_WINDOW.h"
 #include "host_cli.h"
 #include "pm_display.h"
 
 namespace {
 
+// Texts are code page 866 bytes: a terminal gets them as UTF-8, a pipe or file unchanged.
 void echo(const std::string& s) {
-  std::printf("%s\n", s.c_str());
+  VkPutConsoleText((s + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
 
