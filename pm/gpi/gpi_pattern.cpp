@@ -177,6 +177,9 @@ bool bandsOf(const Cell& c, long x0, long y0, long x1, long y1, size_t limit, st
 cairo_pattern_t* vectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
   double ux1, uy1, ux2, uy2;
   cairo_fill_extents(ps->cr, &ux1, &uy1, &ux2, &uy2);
+  // Only what lies on the page is drawn.
+  ux1 = std::max(ux1, 0.0), uy1 = std::max(uy1, 0.0);
+  ux2 = std::min(ux2, double(ps->width)), uy2 = std::min(uy2, double(ps->height));
   if (!(ux2 > ux1) || !(uy2 > uy1)) return nullptr;
   // Pattern space is what alignTile makes of user space (device space while filling).
   const double tx = -ps->origin.x, ty = -(ps->height - ps->origin.y);
