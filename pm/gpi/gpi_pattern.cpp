@@ -1,7 +1,7 @@
 // Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
 // background colour, and bitmaps set as the pattern set, tiled from the device origin. PDF and
-// SVG get the cells as shapes (vectorArea), falling back to a tile of shapes (vectorCellPattern)
-// for a figure too large to draw cell by cell.
+// SVG pages get the cells under each figure as shapes (drawVectorArea); only a figure too
+// large for that gets the tile.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -99,39 +99,6 @@ cairo_pattern_t* cellPattern(const Cell& c, bool forMask, ULONG fg, ULONG bg, bo
   return p;
 }
 
-// For PDF and SVG the cell is drawn as rectangles, one for each run of foreground pixels in a
-// row, over one for the background: a viewer scales shapes exactly, where it would resample
-// (and blur) an 8 by 8 image and leave seams between its tiles.
-cairo_pattern_t* vectorCellPattern(const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
-  const cairo_rectangle_t extents{0, 0, 8, 8};
-  cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  if (!leaveBack) {
-    setSourceRGB(cr, bg);
-    cairo_paint(cr);
-  }
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8;) {
-      if (!((c.rows[y] >> (7 - x)) & 1)) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < 8 && ((c.rows[y] >> (7 - end)) & 1)) ++end;
-      cairo_rectangle(cr, x, y, end - x, 1);
-      x = end;
-    }
-  }
-  setSourceRGB(cr, fg);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-  cairo_surface_destroy(s);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-  return p;
-}
-
 // A run of foreground pixels in a row, merged with the same run in the rows below it.
 struct Band {
   long x, y, width, rows;
@@ -170,52 +137,86 @@ bool bandsOf(const Cell& c, long x0, long y0, long x1, long y1, size_t limit, st
   return true;
 }
 
-// PDF and SVG: the cells under the figure as rectangles of their own over the background,
-// exactly the pixels the cells set. A viewer draws rectangles exactly at any resolution,
-// where it would resample an image pattern (blurred) and tile it (seams). The recording
-// starts at (0, 0), as SVG patterns need.
-cairo_pattern_t* vectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+cairo_pattern_t* clear() {
+  static cairo_pattern_t* p = cairo_pattern_create_rgba(0, 0, 0, 0);
+  return p;
+}
+
+// PDF and SVG: the figure (its path, with the fill rule set) filled with its cells as
+// rectangles of their own over the background: exactly the pixels the cells set. A viewer draws rectangles exactly at any resolution, where it would resample an
+// image pattern (blurred) and tile it (seams). The figure's path is left as it was. False,
+// with nothing drawn, when the figure is off the page or needs too many rectangles.
+bool drawVectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+  cairo_t* cr = ps->cr;
   double ux1, uy1, ux2, uy2;
-  cairo_fill_extents(ps->cr, &ux1, &uy1, &ux2, &uy2);
+  cairo_fill_extents(cr, &ux1, &uy1, &ux2, &uy2);
   // Only what lies on the page is drawn.
   ux1 = std::max(ux1, 0.0), uy1 = std::max(uy1, 0.0);
   ux2 = std::min(ux2, double(ps->width)), uy2 = std::min(uy2, double(ps->height));
-  if (!(ux2 > ux1) || !(uy2 > uy1)) return nullptr;
+  if (!(ux2 > ux1) || !(uy2 > uy1)) return false;
   // Pattern space is what alignTile makes of user space (device space while filling).
   const double tx = -ps->origin.x, ty = -(ps->height - ps->origin.y);
   const long x0 = static_cast<long>(std::floor(ux1 + tx)) - 1, x1 = static_cast<long>(std::ceil(ux2 + tx)) + 1;
   const long y0 = static_cast<long>(std::floor(uy1 + ty)) - 1, y1 = static_cast<long>(std::ceil(uy2 + ty)) + 1;
   std::vector<Band> bands;
-  if (!bandsOf(c, x0, y0, x1, y1, 200000, &bands)) return nullptr;
-  const cairo_rectangle_t extents{0, 0, double(x1 - x0), double(y1 - y0)};
-  cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  cairo_t* cr = cairo_create(s);
-  if (!leaveBack) {
-    setSourceRGB(cr, bg);
-    cairo_paint(cr);
+  if (!bandsOf(c, x0, y0, x1, y1, 200000, &bands)) return false;
+  const bool pdf = ps->exportKind == PMEXPORT_PDF;
+  // PDF: the shapes go into a recording that fills the figure (drawn straight onto the page
+  // under a clip, poppler loses ink at the clip's slanted edges). SVG: straight onto the page
+  // under the figure as a clip (cairo's SVG pages lose a copy of a recording destroyed before
+  // them).
+  cairo_surface_t* rec = nullptr;
+  cairo_t* rc = cr;
+  cairo_path_t* figure = nullptr;
+  double dx = -tx, dy = -ty;
+  if (pdf) {
+    const cairo_rectangle_t extents{0, 0, double(x1 - x0), double(y1 - y0)};
+    rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    rc = cairo_create(rec);
+    dx = double(-x0), dy = double(-y0);
+  } else {
+    figure = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
   }
-  // Dots (the diagonal hatches, the dense patterns) are filled one by one: in a path of many,
-  // some rasterizers (poppler's) smear ink into the pixel beside each. Lines go into one
-  // path: there a path of a single thin shape is snapped to whole pixels, and lines would
-  // come out one or two pixels wide, unevenly, at a scale between.
-  setSourceRGB(cr, fg);
-  auto dot = [](const Band& b) { return b.width * b.rows <= 2; };
+  if (!leaveBack) {
+    setSourceRGB(rc, bg);
+    cairo_paint(rc);
+  }
+  // In PDF, dots (the diagonal hatches, the dense patterns) are filled one by one: in a path
+  // of many, some rasterizers (poppler's) smear ink into the pixel beside each. Lines go into
+  // one path: there a path of a single thin shape is snapped to whole pixels, and lines would
+  // come out one or two pixels wide, unevenly, at a scale between. SVG takes one path.
+  setSourceRGB(rc, fg);
+  auto dot = [pdf](const Band& b) { return pdf && b.width * b.rows <= 2; };
+  auto rect = [&](const Band& b) { cairo_rectangle(rc, b.x + dx, b.y + dy, double(b.width), double(b.rows)); };
   for (const Band& b : bands)
-    if (!dot(b)) cairo_rectangle(cr, double(b.x - x0), double(b.y - y0), double(b.width), double(b.rows));
-  cairo_fill(cr);
+    if (!dot(b)) rect(b);
+  cairo_fill(rc);
   for (const Band& b : bands) {
     if (!dot(b)) continue;
-    cairo_rectangle(cr, double(b.x - x0), double(b.y - y0), double(b.width), double(b.rows));
-    cairo_fill(cr);
+    rect(b);
+    cairo_fill(rc);
   }
-  cairo_destroy(cr);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-  cairo_surface_destroy(s);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
+  if (!pdf) {
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, figure);
+    cairo_path_destroy(figure);
+    return true;
+  }
+  cairo_destroy(rc);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(rec);
+  cairo_surface_destroy(rec);
   cairo_matrix_t m;
   cairo_matrix_init_translate(&m, tx - x0, ty - y0);
   cairo_pattern_set_matrix(p, &m);
-  return p;
+  cairo_save(cr);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(p);
+  return true;
 }
 
 }  // namespace
@@ -245,15 +246,9 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
   uint64_t key = ((uint64_t)(ps->pattern & 0xFF) << 56) | ((uint64_t)leave << 55) | ((uint64_t)forMask << 54) |
                  ((uint64_t)fg << 24) | bg;
-  if (cell && !ps->raster && !forMask && ps->exportKind == PMEXPORT_PDF) {
-    // Made for the figure on hand: never kept for the next one.
-    if (cairo_pattern_t* area = vectorArea(ps, *cell, fg, bg, leave)) {
-      if (ps->patSource) cairo_pattern_destroy(ps->patSource);
-      ps->patSource = area;
-      ps->patKey = ~0ull;
-      return ps->patSource;
-    }
-  }
+  // Drawn here already: the caller's fill with a clear source leaves it as it is.
+  if (cell && !ps->raster && !forMask && drawVectorArea(ps, *cell, fg, bg, leave))
+    return clear();
   if (ps->patSource && ps->patKey == key) {
     if (cell) alignTile(ps, ps->patSource);
     return ps->patSource;
@@ -261,8 +256,6 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   if (ps->patSource) cairo_pattern_destroy(ps->patSource);
   if (!cell)
     ps->patSource = cairo_pattern_create_rgb(((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0, (fg & 0xFF) / 255.0);
-  else if (!ps->raster && !forMask)
-    ps->patSource = vectorCellPattern(*cell, fg, bg, leave);
   else
     ps->patSource = cellPattern(*cell, forMask, fg, bg, leave);
   ps->patKey = key;
