@@ -5,8 +5,9 @@ sub-objects), a sun made of two arcs, a cloud drawn as a fillet, and a caption t
 The bytes are laid out here directly from the stored forms (little-endian, every object
 behind its class id and the marker 0xAAAA), independently of the library that reads them.
 
-    python3 samples/make_picture.py [OUT]
+    python3 samples/make_picture.py OUT.vkp
 """
+import argparse
 import os
 import struct
 import sys
@@ -129,10 +130,30 @@ def picture():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'house.vkp')
-    with open(out, 'wb') as f:
-        f.write(picture())
+    parser = argparse.ArgumentParser(
+        usage='%(prog)s [-h] OUT.vkp',
+        description='Writes a small picture file (the house of samples/house.vkp) to OUT.vkp.')
+    parser.add_argument('out', metavar='OUT.vkp', nargs='?', help='the picture file to write')
+    args, unknown = parser.parse_known_args()
+    if unknown:
+        parser.error(('unknown option ' if unknown[0].startswith('-') else 'unexpected argument ') + unknown[0])
+    out = args.out
+    if out is None:
+        parser.error('no output file given')
+    if out.startswith('-'):
+        parser.error('refusing to write a file named like an option: ' + out)
+    if not out.lower().endswith('.vkp'):
+        parser.error('the output ' + out + ' must end in .vkp')
+    if os.path.isdir(out):
+        parser.error('cannot write ' + out + ': it is a directory')
+    try:
+        with open(out, 'wb') as f:
+            f.write(picture())
+    except OSError as e:
+        print('make_picture.py: cannot write %s: %s' % (out, e.strerror), file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

@@ -23,13 +23,16 @@
 #include "VK_LBOX.h"
 #include "VK_LITEM.h"
 #include "VK_MENU.h"
+#include "VK_MISC.h"
 #include "VK_NBOOK.h"
+#include "host_cli.h"
 #include "pm_display.h"
 
 namespace {
 
+// Texts are code page 866 bytes: a terminal gets them as UTF-8, a pipe or file unchanged.
 void echo(const std::string& s) {
-  std::printf("%s\n", s.c_str());
+  VkPutConsoleText((s + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -136,8 +139,7 @@ class DemoDialog : public VK_FRAME_CLIENT {
       USER_PROPERTY p{VkHandler(&DemoDialog::Termine), id, 0, 0, 0, 0, 0, nullptr};
       RedirectProperty(&p);
     }
-    AddChild(1, new VK_PUSH_BUTTON(VK_VCOORD(10, 6, 90, 28), "OK", kOk, 1));
-    AddChild(2, new VK_PUSH_BUTTON(VK_VCOORD(110, 6, 90, 28), "Cancel", kCancel));
+    // Made top to bottom, left to right: Tab follows the order in which controls are made.
     AddChild(3, new VK_STATIC_TEXT(VK_VCOORD(10, 300, 60, 22), "Name :"));
     name = new VK_ENTRY_FIELD(VK_VCOORD(70, 300, 140, 22), "Elm_1", 15, 1);
     AddChild(4, name);
@@ -166,6 +168,8 @@ class DemoDialog : public VK_FRAME_CLIENT {
     book->AddPage(first);
     book->AddPage(second);
     AddChild(11, book);
+    AddChild(12, new VK_PUSH_BUTTON(VK_VCOORD(10, 6, 90, 28), "OK", kOk, 1));
+    AddChild(13, new VK_PUSH_BUTTON(VK_VCOORD(110, 6, 90, 28), "Cancel", kCancel));
   }
 
   vk_boolean Termine(VK_OBJECT*, VK_EVENT* e, unsigned short, VK_FROZEN_CALL*) {
@@ -298,22 +302,26 @@ class Main : public VK_FRAME_CLIENT {
 // sees (sanitizer builds); they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+namespace {
+
+const hostcli::Program kProgram{
+    "ctldemo",
+    "usage: ctldemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot OUT.png]\n"
+    "A frame with a dialog of each control, a right-click menu and the colour dialog; every\n"
+    "choice is printed. On the display by default; with --script the input comes from an\n"
+    "input script, headless unless --sdl is given, and --snapshot writes the desktop as a PNG\n"
+    "at the end.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  PMDISPLAY kind = PMDISPLAY_AUTO;
-  const char* script = nullptr;
-  const char* snapshot = nullptr;
-  LONG cx = 640, cy = 480;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--headless")) kind = PMDISPLAY_HEADLESS;
-    else if (!std::strcmp(argv[i], "--sdl")) kind = PMDISPLAY_SDL;
-    else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script = argv[++i];
-    else if (!std::strcmp(argv[i], "--snapshot") && i + 1 < argc) snapshot = argv[++i];
-    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &cx, &cy) == 2) ++i;
-    else {
-      std::fprintf(stderr, "usage: ctldemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE]\n");
-      return 2;
-    }
-  }
+  hostcli::WindowOptions opt;
+  const int parsed = hostcli::parseWindowOptions(kProgram, argc, argv, true, opt);
+  if (parsed >= 0) return parsed;
+  PMDISPLAY kind = opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO;
+  const char* script = opt.script;
+  const char* snapshot = opt.snapshot;
+  const LONG cx = static_cast<LONG>(opt.cx ? opt.cx : 640), cy = static_cast<LONG>(opt.cy ? opt.cy : 480);
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   PMDISPLAYCONFIG cfg{kind, cx, cy, "ctldemo"};
   pmConfigureDisplay(&cfg);
@@ -322,6 +330,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ctldemo: the display cannot be started\n");
     return 1;
   }
+  if (!hostcli::checkInteractiveDisplay(kProgram, pmQueryDisplay() == PMDISPLAY_HEADLESS, opt.headless, script))
+    return hostcli::kFailed;
   int rc = 0;
   {
     auto* client = new Main();
@@ -340,7 +350,10 @@ int main(int argc, char** argv) {
       }
     }
     app.Run();
-    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) rc = 1;
+    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) {
+      std::fprintf(stderr, "ctldemo: %s could not be written\n", snapshot);
+      rc = 1;
+    }
   }
   return rc;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host_cli.h"
 #include "pm_display.h"
 #include "pmgpi.h"
 #include "pmwin.h"
@@ -190,44 +191,34 @@ MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-int usage() {
-  fprintf(stderr, "usage: pmdemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE]\n");
-  return 2;
-}
+const hostcli::Program kProgram{
+    "pmdemo",
+    "usage: pmdemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot OUT.png]\n"
+    "A frame whose client draws what it is told and prints every input. On the display by\n"
+    "default; with --script the input comes from an input script, headless unless --sdl is\n"
+    "given, and --snapshot writes the desktop as a PNG at the end.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  PMDISPLAYCONFIG cfg{PMDISPLAY_AUTO, 800, 600, "pmdemo"};
-  const char* script = nullptr;
-  const char* snapshot = nullptr;
-  bool forceSdl = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--headless") {
-      cfg.kind = PMDISPLAY_HEADLESS;
-    } else if (a == "--sdl") {
-      cfg.kind = PMDISPLAY_SDL;
-      forceSdl = true;
-    } else if (a == "--size" && i + 1 < argc) {
-      long w = 0, h = 0;
-      if (sscanf(argv[++i], "%ldx%ld", &w, &h) != 2 || w < 200 || h < 150 || w > 8192 || h > 8192) return usage();
-      cfg.cx = w;
-      cfg.cy = h;
-    } else if (a == "--script" && i + 1 < argc) {
-      script = argv[++i];
-    } else if (a == "--snapshot" && i + 1 < argc) {
-      snapshot = argv[++i];
-    } else {
-      return usage();
-    }
-  }
+  hostcli::WindowOptions opt;
+  const int parsed = hostcli::parseWindowOptions(kProgram, argc, argv, true, opt);
+  if (parsed >= 0) return parsed;
+  PMDISPLAYCONFIG cfg{opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO,
+                      static_cast<LONG>(opt.cx ? opt.cx : 800), static_cast<LONG>(opt.cy ? opt.cy : 600), "pmdemo"};
+  const char* script = opt.script;
+  const char* snapshot = opt.snapshot;
+  const bool forceSdl = opt.sdl;
   if (script && !forceSdl) cfg.kind = PMDISPLAY_HEADLESS;
   pmConfigureDisplay(&cfg);
   HAB hab = WinInitialize(0);
   if (!hab) {
     fprintf(stderr, "pmdemo: the display cannot be opened\n");
     return 1;
+  }
+  if (!hostcli::checkInteractiveDisplay(kProgram, pmQueryDisplay() == PMDISPLAY_HEADLESS, opt.headless, script)) {
+    WinTerminate(hab);
+    return hostcli::kFailed;
   }
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   WinRegisterClass(hab, kClientClass, clientProc, 0, 0);

@@ -11,13 +11,8 @@ namespace {
 bool point(Context& c, const std::string& name) {
   const size_t start = c.r.pos();
   int32_t x, y;
-  if (!c.r.i32(x) || !c.r.i32(y)) {
-    c.r.seek(start);
-    return c.fail("truncated point " + name);
-  }
-  c.r.seek(start);
-  c.line(name + " = (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-  c.r.seek(start + 8);
+  if (!c.r.i32(x) || !c.r.i32(y)) return c.failAt(start, "truncated point " + name);
+  c.lineAt(start, name + " = (" + std::to_string(x) + ", " + std::to_string(y) + ")");
   return true;
 }
 

@@ -11,17 +11,21 @@ namespace {
 
 std::string point(int32_t x, int32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+// Each field's line carries the offset where the field starts.
 bool readPoint(Context& c, const char* name) {
+  const size_t at = c.r.pos();
   int32_t x, y;
-  if (!c.r.i32(x) || !c.r.i32(y)) return c.fail(std::string("truncated ") + name);
-  c.line(std::string(name) + " = " + point(x, y));
+  if (!c.r.i32(x) || !c.r.i32(y)) return c.failAt(at, std::string("truncated ") + name);
+  c.lineAt(at, std::string(name) + " = " + point(x, y));
   return true;
 }
 
 bool readRect(Context& c, const char* name) {
+  const size_t at = c.r.pos();
   int32_t x1, y1, x2, y2;
-  if (!c.r.i32(x1) || !c.r.i32(y1) || !c.r.i32(x2) || !c.r.i32(y2)) return c.fail(std::string("truncated ") + name);
-  c.line(std::string(name) + " = " + point(x1, y1) + " - " + point(x2, y2));
+  if (!c.r.i32(x1) || !c.r.i32(y1) || !c.r.i32(x2) || !c.r.i32(y2))
+    return c.failAt(at, std::string("truncated ") + name);
+  c.lineAt(at, std::string(name) + " = " + point(x1, y1) + " - " + point(x2, y2));
   return true;
 }
 
@@ -43,19 +47,20 @@ std::string colour(uint32_t v) {
 }
 
 bool describeTexture(Context& c, uint32_t) {
+  const size_t at = c.r.pos();
   uint32_t fore, back, mode, width, end, join;
   uint8_t outline, present;
   uint16_t pattern;
   if (!c.r.u32(fore) || !c.r.u32(back) || !c.r.u32(mode) || !c.r.u32(width) || !c.r.u32(end) || !c.r.u32(join) ||
       !c.r.u8(outline) || !c.r.u8(present) || !c.r.u16(pattern))
-    return c.fail("truncated texture");
+    return c.failAt(at, "truncated texture");
   const char* modes[] = {"fill and stroke", "fill", "stroke"};
-  c.line("fore = " + colour(fore) + "  back = " + colour(back) + "  mode = " + std::to_string((int32_t)mode) + " (" +
+  c.lineAt(at, "fore = " + colour(fore) + "  back = " + colour(back) + "  mode = " + std::to_string((int32_t)mode) + " (" +
          modes[mode == 1 ? 1 : mode == 2 ? 2 : 0] + ")");
-  c.line("line width = " + std::to_string((int32_t)width) + "  end = " + std::to_string((int32_t)end) +
+  c.lineAt(at + 12, "line width = " + std::to_string((int32_t)width) + "  end = " + std::to_string((int32_t)end) +
          "  join = " + std::to_string((int32_t)join) + "  outline = " + std::to_string(outline) +
          "  pattern = " + std::to_string(pattern));
-  if (present > 1) return c.fail("bitmap flag " + std::to_string(present) + " is not 0 or 1");
+  if (present > 1) return c.failAt(at + 25, "bitmap flag " + std::to_string(present) + " is not 0 or 1");
   return present ? c.object("bitmap") : true;
 }
 
@@ -72,9 +77,10 @@ std::string fixed(int32_t v) {
 
 bool describeText(Context& c, uint32_t) {
   if (!describeElement(c, 0) || !readPoint(c, "baseline end")) return false;
+  const size_t at = c.r.pos();
   int32_t w, h;
-  if (!c.r.i32(w) || !c.r.i32(h)) return c.fail("truncated char box");
-  c.line("char box = " + fixed(w) + " x " + fixed(h));
+  if (!c.r.i32(w) || !c.r.i32(h)) return c.failAt(at, "truncated char box");
+  c.lineAt(at, "char box = " + fixed(w) + " x " + fixed(h));
   if (!readPoint(c, "char angle") || !readPoint(c, "char shear") || !c.object("font")) return false;
   const char* corners[] = {"top left", "bottom left", "top right", "bottom right", "concatenation point"};
   for (const char* corner : corners)

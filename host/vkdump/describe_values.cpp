@@ -16,14 +16,12 @@ bool describeString(Context& c, uint32_t) {
   size_t start = c.r.pos();
   std::string text;
   c.r.bytes(n, text);
-  c.r.seek(start);
   std::string quoted;
   for (char ch : text) {
     if (ch == '"' || ch == '\\') quoted += '\\';
     quoted += ch;
   }
-  c.line("text = \"" + printable(quoted) + "\"");
-  c.r.seek(start + n);
+  c.lineAt(start, "text = \"" + printable(quoted) + "\"");
   return true;
 }
 

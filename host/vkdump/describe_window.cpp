@@ -12,13 +12,12 @@ bool describeFont(Context& c, uint32_t) {
   uint16_t weight;
   if (!c.fieldU16("weight class", &weight)) return false;
   if (weight < 1 || weight > 9) return c.fail("weight class " + std::to_string(weight) + " is not 1..9");
+  const size_t at = c.r.pos();
   std::string name;
   if (!c.r.bytes(32, name)) return c.fail("truncated family name");
   size_t zero = name.find('\0');
-  if (zero == std::string::npos) return c.fail("family name without its zero");
-  c.r.seek(c.r.pos() - 32);
-  c.line("family = \"" + printable(name.substr(0, zero)) + "\"");
-  c.r.seek(c.r.pos() + 32);
+  if (zero == std::string::npos) return c.failAt(at, "family name without its zero");
+  c.lineAt(at, "family = \"" + printable(name.substr(0, zero)) + "\"");
   return true;
 }
 

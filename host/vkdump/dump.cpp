@@ -136,14 +136,18 @@ std::string printable(const std::string& cp866) {
   return VkCp866ToUtf8(clean.c_str());
 }
 
-void Context::line(const std::string& text) {
-  out << std::setw(8) << std::setfill('0') << std::hex << r.pos() << std::dec << std::setfill(' ')
+void Context::line(const std::string& text) { lineAt(r.pos(), text); }
+
+void Context::lineAt(size_t at, const std::string& text) {
+  out << std::setw(8) << std::setfill('0') << std::hex << at << std::dec << std::setfill(' ')
       << "  " << std::string(static_cast<size_t>(depth) * 2, ' ') << text << "\n";
 }
 
-bool Context::fail(const std::string& message) {
+bool Context::fail(const std::string& message) { return failAt(r.pos(), message); }
+
+bool Context::failAt(size_t at, const std::string& message) {
   std::ostringstream s;
-  s << "error at offset " << r.pos() << ": " << message;
+  s << "error at offset " << at << ": " << message;
   errors.push_back(s.str());
   out << "!! " << s.str() << "\n";
   return false;
@@ -168,10 +172,9 @@ bool Context::object(const char* role) {
   if (role) s << role << ": ";
   s << "object class " << id << " " << (ci ? ci->name : "(unknown class)");
   if (marker != 0xAAAA) s << "  marker " << hex(marker) << " (expected 0xAAAA)";
-  r.seek(start);
-  line(s.str());
+  lineAt(start, s.str());
   r.seek(start + 8);
-  if (marker != 0xAAAA) return fail("bad header marker " + hex(marker));
+  if (marker != 0xAAAA) return failAt(start + 4, "bad header marker " + hex(marker));
   ++depth;
   bool ok = fieldsOf(id);
   --depth;
@@ -186,9 +189,7 @@ bool Context::object(const char* role) {
 bool Context::fieldU32(const char* name, uint32_t* o) {
   uint32_t v;
   if (!r.u32(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 4);
-  line(std::string(name) + " = " + std::to_string(v));
-  r.seek(r.pos() + 4);
+  lineAt(r.pos() - 4, std::string(name) + " = " + std::to_string(v));
   if (o) *o = v;
   return true;
 }
@@ -196,9 +197,7 @@ bool Context::fieldU32(const char* name, uint32_t* o) {
 bool Context::fieldI32(const char* name, int32_t* o) {
   int32_t v;
   if (!r.i32(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 4);
-  line(std::string(name) + " = " + std::to_string(v));
-  r.seek(r.pos() + 4);
+  lineAt(r.pos() - 4, std::string(name) + " = " + std::to_string(v));
   if (o) *o = v;
   return true;
 }
@@ -206,9 +205,7 @@ bool Context::fieldI32(const char* name, int32_t* o) {
 bool Context::fieldU16(const char* name, uint16_t* o) {
   uint16_t v;
   if (!r.u16(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 2);
-  line(std::string(name) + " = " + std::to_string(v));
-  r.seek(r.pos() + 2);
+  lineAt(r.pos() - 2, std::string(name) + " = " + std::to_string(v));
   if (o) *o = v;
   return true;
 }
@@ -216,9 +213,7 @@ bool Context::fieldU16(const char* name, uint16_t* o) {
 bool Context::fieldI16(const char* name, int16_t* o) {
   int16_t v;
   if (!r.i16(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 2);
-  line(std::string(name) + " = " + std::to_string(v));
-  r.seek(r.pos() + 2);
+  lineAt(r.pos() - 2, std::string(name) + " = " + std::to_string(v));
   if (o) *o = v;
   return true;
 }
@@ -226,9 +221,7 @@ bool Context::fieldI16(const char* name, int16_t* o) {
 bool Context::fieldU8(const char* name, uint8_t* o) {
   uint8_t v;
   if (!r.u8(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 1);
-  line(std::string(name) + " = " + std::to_string(v));
-  r.seek(r.pos() + 1);
+  lineAt(r.pos() - 1, std::string(name) + " = " + std::to_string(v));
   if (o) *o = v;
   return true;
 }
@@ -236,11 +229,9 @@ bool Context::fieldU8(const char* name, uint8_t* o) {
 bool Context::fieldF64(const char* name, double* o) {
   double v;
   if (!r.f64(v)) return fail(std::string("truncated field ") + name);
-  r.seek(r.pos() - 8);
   std::ostringstream s;
   s << name << " = " << v;
-  line(s.str());
-  r.seek(r.pos() + 8);
+  lineAt(r.pos() - 8, s.str());
   if (o) *o = v;
   return true;
 }
@@ -251,9 +242,7 @@ bool Context::fieldCStr(const char* name, std::string* o, size_t maxLen) {
   if (!r.cstr(v, maxLen))
     return fail(std::string("text field ") + name + " has no terminating zero within " +
                 std::to_string(maxLen) + " bytes");
-  r.seek(start);
-  line(std::string(name) + " = \"" + printable(v) + "\"");
-  r.seek(start + v.size() + 1);
+  lineAt(start, std::string(name) + " = \"" + printable(v) + "\"");
   if (o) *o = v;
   return true;
 }
@@ -273,6 +262,10 @@ int dumpObjects(const uint8_t* data, size_t size, std::ostream& out) {
 }
 
 int dumpFile(const uint8_t* data, size_t size, std::ostream& out) {
+  if (size == 0) {
+    out << "format: none\n!! the file is empty: not a stored-object file\n";
+    return 1;
+  }
   for (const Format& f : formats())
     if (f.probe(data, size)) {
       out << "format: " << f.name << "\n";

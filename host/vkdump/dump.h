@@ -62,10 +62,12 @@ class Context {
   int depth = 0;
   static const int maxDepth = 64;
 
-  // Prints one indented line.
+  // Prints one indented line for the field that starts at the current offset, or at `at`.
   void line(const std::string& text);
-  // Records an error at the current offset and prints it.
+  void lineAt(size_t at, const std::string& text);
+  // Records an error at the current offset, or at `at`, and prints it.
   bool fail(const std::string& message);
+  bool failAt(size_t at, const std::string& message);
   // Reads and prints one whole object (header and fields), dispatching on its class id.
   bool object(const char* role = nullptr);
   // Fields after a header that was already read (base classes call this for derived ones).

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "VK_GOBJ.h"
+#include "host_cli.h"
 #include "VK_PSPACE.h"
 #include "pm_surface.h"
 #include "vk_pictf.h"
@@ -24,12 +26,12 @@ namespace {
 
 const long kMaxSide = 8192;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vkrender FILE OUT.png|svg|pdf [width height]\n"
-               "Paints a picture file; the output kind follows the extension.\n");
-  return 2;
-}
+const hostcli::Program kProgram{
+    "vkrender",
+    "usage: vkrender FILE OUT.png|svg|pdf [width height]\n"
+    "Paints a picture file; the output kind follows the extension. Without a size one pixel\n"
+    "stands for one paper unit; width and height are whole numbers from 1 to 8192. Exits 1\n"
+    "when the picture cannot be read or the output written, 2 on a usage error.\n"};
 
 bool kindOf(const std::string& path, PMEXPORT& kind) {
   size_t dot = path.rfind('.');
@@ -54,20 +56,34 @@ bool parseSide(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) return usage();
-  const char* in = argv[1];
-  const std::string out = argv[2];
+  std::vector<const char*> args;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    if (options && !std::strcmp(argv[i], "--")) options = false;
+    else if (options && hostcli::isHelp(argv[i])) return hostcli::help(kProgram);
+    else if (options && hostcli::isOption(argv[i]) && !std::isdigit(static_cast<unsigned char>(argv[i][1])))
+      return hostcli::usageError(kProgram, std::string("unknown option ") + argv[i]);
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 2 && args.size() != 4)
+    return hostcli::usageError(kProgram, args.size() < 2   ? "a picture file and an output file are needed"
+                                         : args.size() == 3 ? "a size needs both a width and a height"
+                                                            : "too many arguments");
+  const char* in = args[0];
+  const std::string out = args[1];
   PMEXPORT kind;
+  if (!hostcli::checkOutputName(kProgram, out.c_str(), {}) ) return hostcli::kUsage;
   if (!kindOf(out, kind)) {
     std::fprintf(stderr, "vkrender: %s: the output must end in .png, .svg or .pdf\n", out.c_str());
     return 2;
   }
   long width = 0, height = 0;
-  if (argc == 5 && (!parseSide(argv[3], width) || !parseSide(argv[4], height))) {
+  if (args.size() == 4 && (!parseSide(args[2], width) || !parseSide(args[3], height))) {
     std::fprintf(stderr, "vkrender: width and height must be whole numbers from 1 to %ld\n", kMaxSide);
     return 2;
   }
 
+  if (!hostcli::checkInputFile(kProgram, in)) return hostcli::kFailed;
   VK_SLIST objects;
   const VK_PICTURE_STATUS status = VkLoadPicture(in, objects);
   if (status != VK_PICTURE_OK) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VK_GRES.h"
+#include "host_cli.h"
 
 namespace {
 
@@ -125,40 +126,108 @@ struct Options {
   unsigned scale = 3;
   int kind = 0;
   unsigned first = 0, last = 0xFFFF;
+  bool idsGiven = false;
   std::vector<std::string> files;
 };
 
-bool parseArgs(int argc, char** argv, Options* o) {
-  if (argc < 2) return false;
-  o->out = argv[1];
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--scale" && i + 1 < argc) {
-      o->scale = unsigned(std::atoi(argv[++i]));
-      if (o->scale < 1 || o->scale > 16) return false;
-    } else if (a == "--kind" && i + 1 < argc) {
-      std::string k = argv[++i];
-      o->kind = k == "pointer" ? VK_GRES_POINTER : k == "bitmap" ? VK_GRES_BITMAP : k == "menu" ? VK_GRES_MENU : -1;
-      if (o->kind < 0) return false;
-    } else if (a == "--ids" && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%u-%u", &o->first, &o->last) != 2) return false;
-    } else if (!a.empty() && a[0] != '-') {
-      o->files.push_back(a);
+const hostcli::Program kProgram{
+    "vkres_sheet",
+    "usage: vkres_sheet OUT.png [--scale N] [--kind pointer|bitmap|menu] [--ids FIRST-LAST] [BMP...]\n"
+    "Draws every resource of the resource module (or those of one kind, or with ids FIRST to\n"
+    "LAST) into one PNG, magnified N times (1 to 16, 3 by default) and at real size, followed by\n"
+    "the bitmap files named. Exits 1 when nothing is selected or a file cannot be used, 2 on a\n"
+    "usage error.\n"};
+
+// A whole number from lo to hi and nothing else.
+bool parseNumber(const std::string& text, unsigned lo, unsigned hi, unsigned* out) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long v = std::strtoul(text.c_str(), nullptr, 10);
+  if (v < lo || v > hi) return false;
+  *out = unsigned(v);
+  return true;
+}
+
+// Answers -1 when the options are complete, else the exit code (help or a usage error).
+int parseArgs(int argc, char** argv, Options* o) {
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (options && hostcli::isHelp(argv[i])) return hostcli::help(kProgram);
+    if (options && a == "--") {
+      options = false;
+      continue;
+    }
+    if (options && hostcli::isOption(argv[i])) {
+      if (a != "--scale" && a != "--kind" && a != "--ids") return hostcli::usageError(kProgram, "unknown option " + a);
+      if (i + 1 >= argc) return hostcli::usageError(kProgram, a + " needs a value");
+      const std::string v = argv[++i];
+      if (a == "--scale") {
+        if (!parseNumber(v, 1, 16, &o->scale))
+          return hostcli::usageError(kProgram, "--scale " + v + ": not a whole number from 1 to 16");
+      } else if (a == "--kind") {
+        o->kind = v == "pointer" ? VK_GRES_POINTER : v == "bitmap" ? VK_GRES_BITMAP : v == "menu" ? VK_GRES_MENU : -1;
+        if (o->kind < 0) return hostcli::usageError(kProgram, "--kind " + v + ": not pointer, bitmap or menu");
+      } else {
+        const size_t dash = v.find('-');
+        if (dash == std::string::npos || !parseNumber(v.substr(0, dash), 0, 0xFFFF, &o->first) ||
+            !parseNumber(v.substr(dash + 1), 0, 0xFFFF, &o->last))
+          return hostcli::usageError(kProgram, "--ids " + v + ": not FIRST-LAST with ids from 0 to 65535");
+        if (o->first > o->last)
+          return hostcli::usageError(kProgram, "--ids " + v + ": the range selects nothing (FIRST is above LAST)");
+        o->idsGiven = true;
+      }
+    } else if (o->out.empty()) {
+      o->out = a;
     } else {
-      return false;
+      o->files.push_back(a);
     }
   }
-  return true;
+  if (o->out.empty()) return hostcli::usageError(kProgram, "no output file given");
+  return -1;
+}
+
+// Breaks text into lines of at most `width` pixels at spaces (a word longer than a line is
+// broken where it must).
+std::vector<std::string> wrap(cairo_t* cr, const std::string& text, double width) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto fits = [&](const std::string& t) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.c_str(), &e);
+    return e.x_advance <= width;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find(' ', i);
+    if (j == std::string::npos) j = text.size();
+    std::string word = text.substr(i, j - i);
+    i = j + 1;
+    std::string joined = line.empty() ? word : line + " " + word;
+    if (fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    while (!word.empty() && !fits(word)) {
+      size_t n = word.size() - 1;
+      while (n > 1 && !fits(word.substr(0, n))) --n;
+      lines.push_back(word.substr(0, n));
+      word = word.substr(n);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opt;
-  if (!parseArgs(argc, argv, &opt)) {
-    std::fprintf(stderr, "usage: vkres_sheet OUT.png [--scale N] [--kind pointer|bitmap|menu] [--ids FIRST-LAST] [BMP...]\n");
-    return 2;
-  }
+  const int parsed = parseArgs(argc, argv, &opt);
+  if (parsed >= 0) return parsed;
+  if (!hostcli::checkOutputName(kProgram, opt.out.c_str(), {".png"})) return hostcli::kUsage;
   if (VkGresInterfaceVersion() != VK_GRES_INTERFACE_VERSION) {
     std::fprintf(stderr, "vkres_sheet: resource module of another interface version\n");
     return 1;
@@ -169,8 +238,15 @@ int main(int argc, char** argv) {
     if ((opt.kind && r->kind != opt.kind) || r->id < opt.first || r->id > opt.last) continue;
     images.push_back(fromResource(*r));
   }
+  if (images.empty() && opt.files.empty()) {
+    std::fprintf(stderr, "vkres_sheet: no resource%s%s%s; nothing written\n", opt.kind ? " of that kind" : "",
+                 opt.idsGiven ? " has an id in " : "",
+                 opt.idsGiven ? (std::to_string(opt.first) + "-" + std::to_string(opt.last)).c_str() : "");
+    return 1;
+  }
   for (const std::string& f : opt.files) {
     Image im;
+    if (!hostcli::checkInputFile(kProgram, f.c_str())) return 1;
     if (!fromBmp(f, &im)) {
       std::fprintf(stderr, "vkres_sheet: %s is not a bitmap file it can read\n", f.c_str());
       return 1;
@@ -179,29 +255,39 @@ int main(int argc, char** argv) {
   }
 
   // Flow layout: each cell holds the magnified picture (large ones at their real size only),
-  // the real-size picture beside it (pointers over a light and a dark ground), and two caption
-  // lines below.
-  const double pageWidth = 1600, margin = 10, gap = 14, caption = 26;
+  // the real-size picture beside it (pointers over a light and a dark ground), and below them
+  // the caption (title, then subject), wrapped to the cell's width.
+  const double pageWidth = 1600, margin = 10, gap = 14, lineHeight = 12;
   struct Placed {
     double x, y, w, h;
     unsigned scale;
+    std::vector<std::string> title, subject;
   };
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* measure = cairo_create(scratch);
+  cairo_select_font_face(measure, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(measure, 10);
   std::vector<Placed> placed;
   double x = margin, y = margin + 24, rowHeight = 0;
   for (const Image& im : images) {
     const unsigned s = (im.width > 64 || im.height > 64) ? 1 : opt.scale;
     double w = im.width * s + (s > 1 ? 8 + im.width * (im.pointer ? 2 : 1) + (im.pointer ? 4 : 0) : 0);
     w = std::max(w, 118.0);
-    const double h = im.height * s + caption + 4;
+    Placed p{0, 0, w, 0, s, wrap(measure, im.title, w), wrap(measure, im.subject, w)};
+    p.h = im.height * s + lineHeight * double(p.title.size() + p.subject.size()) + 4;
     if (x + w > pageWidth - margin) {
       x = margin;
       y += rowHeight + gap;
       rowHeight = 0;
     }
-    placed.push_back({x, y, w, h, s});
+    p.x = x;
+    p.y = y;
     x += w + gap;
-    rowHeight = std::max(rowHeight, h);
+    rowHeight = std::max(rowHeight, p.h);
+    placed.push_back(std::move(p));
   }
+  cairo_destroy(measure);
+  cairo_surface_destroy(scratch);
   const double pageHeight = y + rowHeight + margin;
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(pageWidth), int(pageHeight));
@@ -238,12 +324,19 @@ int main(int argc, char** argv) {
       cairo_stroke(cr);
       cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     }
+    double ty = p.y + im.height * p.scale;
     setColor(cr, 0x000000);
-    cairo_move_to(cr, p.x, p.y + im.height * p.scale + 12);
-    cairo_show_text(cr, im.title.c_str());
+    for (const std::string& l : p.title) {
+      ty += lineHeight;
+      cairo_move_to(cr, p.x, ty);
+      cairo_show_text(cr, l.c_str());
+    }
     setColor(cr, 0x505050);
-    cairo_move_to(cr, p.x, p.y + im.height * p.scale + 24);
-    cairo_show_text(cr, im.subject.substr(0, size_t(p.w / 5.5)).c_str());
+    for (const std::string& l : p.subject) {
+      ty += lineHeight;
+      cairo_move_to(cr, p.x, ty);
+      cairo_show_text(cr, l.c_str());
+    }
   }
   cairo_destroy(cr);
   const cairo_status_t st = cairo_surface_write_to_png(surface, opt.out.c_str());

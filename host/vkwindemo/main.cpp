@@ -17,13 +17,16 @@
 #include "VK_APP.h"
 #include "VK_BITMAP.h"
 #include "VK_FONT.h"
+#include "VK_MISC.h"
 #include "VK_WINDOW.h"
+#include "host_cli.h"
 #include "pm_display.h"
 
 namespace {
 
+// Texts are code page 866 bytes: a terminal gets them as UTF-8, a pipe or file unchanged.
 void echo(const std::string& s) {
-  std::printf("%s\n", s.c_str());
+  VkPutConsoleText((s + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -181,20 +184,24 @@ class Demo : public VK_VWINDOW {
 
 }  // namespace
 
+namespace {
+
+const hostcli::Program kProgram{
+    "vkwindemo",
+    "usage: vkwindemo [--headless | --sdl] [--script FILE] [--snapshot OUT.png]\n"
+    "A window of the window layer that shows its drawing operations and prints the calls it\n"
+    "gets. On the display by default; with --script the input comes from an input script,\n"
+    "headless unless --sdl is given, and --snapshot writes the desktop as a PNG at the end.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  PMDISPLAY kind = PMDISPLAY_AUTO;
-  const char* script = nullptr;
-  const char* snapshot = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--headless")) kind = PMDISPLAY_HEADLESS;
-    else if (!std::strcmp(argv[i], "--sdl")) kind = PMDISPLAY_SDL;
-    else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script = argv[++i];
-    else if (!std::strcmp(argv[i], "--snapshot") && i + 1 < argc) snapshot = argv[++i];
-    else {
-      std::fprintf(stderr, "usage: vkwindemo [--headless | --sdl] [--script FILE] [--snapshot FILE]\n");
-      return 2;
-    }
-  }
+  hostcli::WindowOptions opt;
+  const int parsed = hostcli::parseWindowOptions(kProgram, argc, argv, false, opt);
+  if (parsed >= 0) return parsed;
+  PMDISPLAY kind = opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO;
+  const char* script = opt.script;
+  const char* snapshot = opt.snapshot;
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   PMDISPLAYCONFIG cfg{kind, 400, 300, "vkwindemo"};
   pmConfigureDisplay(&cfg);
@@ -203,6 +210,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vkwindemo: the display cannot be started\n");
     return 1;
   }
+  if (!hostcli::checkInteractiveDisplay(kProgram, pmQueryDisplay() == PMDISPLAY_HEADLESS, opt.headless, script))
+    return hostcli::kFailed;
   int rc = 0;
   {
     Demo demo;
@@ -218,7 +227,10 @@ int main(int argc, char** argv) {
       }
     }
     app.Run();
-    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) rc = 1;
+    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) {
+      std::fprintf(stderr, "vkwindemo: %s could not be written\n", snapshot);
+      rc = 1;
+    }
   }
   return rc;
 }

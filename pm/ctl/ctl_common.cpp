@@ -83,15 +83,15 @@ void sunken(HPS hps, const RECTL& rc) {
 
 void frameRect(HPS hps, const RECTL& rc, ULONG rgb) { bevel(hps, rc, rgb, rgb); }
 
-void focusRect(HPS hps, const RECTL& rc) {
+void focusRect(HPS hps, const RECTL& rc, ULONG rgb) {
   // Every other pixel, starting at the corners, so that it looks the same on any size.
   for (LONG x = rc.xLeft; x < rc.xRight; x += 2) {
-    fill(hps, RECTL{x, rc.yBottom, x + 1, rc.yBottom + 1}, kText);
-    fill(hps, RECTL{x, rc.yTop - 1, x + 1, rc.yTop}, kText);
+    fill(hps, RECTL{x, rc.yBottom, x + 1, rc.yBottom + 1}, rgb);
+    fill(hps, RECTL{x, rc.yTop - 1, x + 1, rc.yTop}, rgb);
   }
   for (LONG y = rc.yBottom; y < rc.yTop; y += 2) {
-    fill(hps, RECTL{rc.xLeft, y, rc.xLeft + 1, y + 1}, kText);
-    fill(hps, RECTL{rc.xRight - 1, y, rc.xRight, y + 1}, kText);
+    fill(hps, RECTL{rc.xLeft, y, rc.xLeft + 1, y + 1}, rgb);
+    fill(hps, RECTL{rc.xRight - 1, y, rc.xRight, y + 1}, rgb);
   }
 }
 

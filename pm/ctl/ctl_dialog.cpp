@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "impl/ctl_impl.h"
 
@@ -32,19 +33,35 @@ std::vector<HWND> siblingsOf(HWND h) {
   return out;
 }
 
-// The checked radio button of h's group when h is a radio button, else h.
-HWND checkedOfGroup(HWND h) {
-  if (!(dlgCode(h) & DLGC_RADIOBUTTON)) return h;
+bool isRadio(HWND h) { return (dlgCode(h) & DLGC_RADIOBUTTON) != 0; }
+
+// h's group: its siblings from the one with WS_GROUP up to the next with WS_GROUP. A group of
+// radio buttons ends where its radio buttons end, so the controls after it are stops and
+// arrow targets of their own without a WS_GROUP each.
+std::vector<HWND> groupOf(HWND h) {
   std::vector<HWND> sib = siblingsOf(h);
   auto it = std::find(sib.begin(), sib.end(), h);
-  if (it == sib.end()) return h;
-  for (auto g = it; g != sib.end(); ++g) {
-    if (g != it && (styleOf(*g) & WS_GROUP)) break;
-    if ((dlgCode(*g) & DLGC_RADIOBUTTON) && SHORT1FROMMR(WinSendMsg(*g, BM_QUERYCHECK, MPVOID, MPVOID))) return *g;
-  }
+  if (it == sib.end()) return {h};
+  const size_t i = static_cast<size_t>(it - sib.begin());
+  size_t first = i;
+  while (first > 0 && !(styleOf(sib[first]) & WS_GROUP)) --first;
+  const bool radios = isRadio(sib[first]);
+  size_t last = first + 1;
+  while (last < sib.size() && !(styleOf(sib[last]) & WS_GROUP) && (!radios || isRadio(sib[last]))) ++last;
+  if (i >= last) return {h};
+  return std::vector<HWND>(sib.begin() + static_cast<long>(first), sib.begin() + static_cast<long>(last));
+}
+
+// The checked radio button of h's group when h is a radio button, else h.
+HWND checkedOfGroup(HWND h) {
+  if (!isRadio(h)) return h;
+  for (HWND g : groupOf(h))
+    if (isRadio(g) && SHORT1FROMMR(WinSendMsg(g, BM_QUERYCHECK, MPVOID, MPVOID))) return g;
   return h;
 }
 
+// Tab and Shift+Tab: the next or previous usable WS_TABSTOP window in creation order, a
+// group of radio buttons being one stop that gives the focus to its checked button.
 bool tabTo(HWND dlg, bool forward) {
   std::vector<HWND> all;
   descendants(dlg, &all);
@@ -53,29 +70,20 @@ bool tabTo(HWND dlg, bool forward) {
     if ((styleOf(h) & WS_TABSTOP) && usable(h)) stops.push_back(h);
   if (stops.empty()) return false;
   HWND focus = WinQueryFocus(HWND_DESKTOP);
-  // The stop that holds the focus (the focus may be inside it).
+  std::vector<HWND> group = focus && isRadio(focus) ? groupOf(focus) : std::vector<HWND>{focus};
+  auto inGroup = [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); };
+  // The stop that holds the focus (the focus may be inside it, or another button of its group).
   LONG cur = -1;
-  for (size_t i = 0; i < stops.size(); ++i) {
-    if (focus == stops[i] || WinIsChild(focus, stops[i])) cur = static_cast<LONG>(i);
-  }
-  // Radio buttons of one group are one stop: start from the group's first member.
-  if (cur >= 0 && (dlgCode(stops[static_cast<size_t>(cur)]) & DLGC_RADIOBUTTON)) {
-    std::vector<HWND> sib = siblingsOf(stops[static_cast<size_t>(cur)]);
-    auto it = std::find(sib.begin(), sib.end(), stops[static_cast<size_t>(cur)]);
-    while (it != sib.begin() && !(styleOf(*it) & WS_GROUP)) --it;
-    auto first = std::find(stops.begin(), stops.end(), *it);
-    if (first != stops.end() && !forward) cur = static_cast<LONG>(first - stops.begin());
-    if (forward) {
-      // Past the last member of the group.
-      auto g = std::find(sib.begin(), sib.end(), stops[static_cast<size_t>(cur)]);
-      for (++g; g != sib.end() && !(styleOf(*g) & WS_GROUP); ++g) {
-        auto s = std::find(stops.begin(), stops.end(), *g);
-        if (s != stops.end()) cur = static_cast<LONG>(s - stops.begin());
-      }
+  for (size_t i = 0; i < stops.size() && cur < 0; ++i)
+    if (inGroup(stops[i]) || (focus && WinIsChild(focus, stops[i]))) cur = static_cast<LONG>(i);
+  const LONG n = static_cast<LONG>(stops.size());
+  LONG next = cur < 0 ? (forward ? 0 : n - 1) : cur;
+  if (cur >= 0) {
+    for (LONG step = 0; step < n; ++step) {
+      next = (next + (forward ? 1 : -1) + n) % n;
+      if (!inGroup(stops[static_cast<size_t>(next)])) break;
     }
   }
-  LONG n = static_cast<LONG>(stops.size());
-  LONG next = cur < 0 ? (forward ? 0 : n - 1) : (cur + (forward ? 1 : -1) + n) % n;
   WinSetFocus(HWND_DESKTOP, checkedOfGroup(stops[static_cast<size_t>(next)]));
   return true;
 }
@@ -83,17 +91,9 @@ bool tabTo(HWND dlg, bool forward) {
 bool arrowInGroup(bool forward) {
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (!focus) return false;
-  std::vector<HWND> sib = siblingsOf(focus);
-  auto it = std::find(sib.begin(), sib.end(), focus);
-  if (it == sib.end()) return false;
-  size_t i = static_cast<size_t>(it - sib.begin());
-  size_t first = i;
-  while (first > 0 && !(styleOf(sib[first]) & WS_GROUP)) --first;
-  size_t last = i + 1;
-  while (last < sib.size() && !(styleOf(sib[last]) & WS_GROUP)) ++last;
   std::vector<HWND> group;
-  for (size_t k = first; k < last; ++k)
-    if (usable(sib[k]) && !(dlgCode(sib[k]) & DLGC_STATIC)) group.push_back(sib[k]);
+  for (HWND h : groupOf(focus))
+    if (usable(h) && !(dlgCode(h) & DLGC_STATIC)) group.push_back(h);
   if (group.size() < 2) return false;
   auto g = std::find(group.begin(), group.end(), focus);
   if (g == group.end()) return false;
@@ -101,7 +101,7 @@ bool arrowInGroup(bool forward) {
   LONG k = (static_cast<LONG>(g - group.begin()) + (forward ? 1 : -1) + n) % n;
   HWND to = group[static_cast<size_t>(k)];
   WinSetFocus(HWND_DESKTOP, to);
-  if ((dlgCode(to) & DLGC_RADIOBUTTON) && (styleOf(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
+  if (isRadio(to) && (styleOf(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
     WinSendMsg(to, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
   return true;
 }
@@ -182,13 +182,16 @@ namespace {
 constexpr LONG kClientCx = 312, kClientCy = 196;
 constexpr LONG kGridX = 10, kGridTop = 186, kPitchX = 22, kPitchY = 18, kCellCx = 18, kCellCy = 14;
 constexpr int kCols = 8, kRows = 6;
-constexpr USHORT kIdRed = 11, kIdGreen = 12, kIdBlue = 13;
+constexpr USHORT kIdRed = 11, kIdGreen = 12, kIdBlue = 13, kIdMessage = 14;
+constexpr ULONG kRefusedBack = 0xFFC0C0;  // a field whose text is not a colour component
+constexpr ULONG kRefusedText = 0xA00000;
 constexpr ULONG CDM_PRIV_INIT = 0x0502;
 
 struct ColorDlg {
   ULONG before = 0;
-  ULONG now = 0;
+  ULONG now = 0;          // the colour the valid fields make; the answer
   bool updating = false;  // the fields are being written from the colour
+  USHORT invalid = 0;     // the first field whose text is not 0 to 255, or 0
 };
 
 // The swatches: a row of greys, then eight hues at five lightnesses.
@@ -236,22 +239,48 @@ void writeFields(HWND hwnd, ColorDlg* d) {
   d->updating = false;
 }
 
+// A colour component: one to three digits, 0 to 255. Anything else is refused, never
+// clamped or read as far as it goes: the answer is only ever a colour the user typed.
+bool component(const char* text, ULONG* v) {
+  size_t n = strlen(text);
+  if (n == 0 || n > 3 || strspn(text, "0123456789") != n) return false;
+  *v = static_cast<ULONG>(atoi(text));
+  return *v <= 255;
+}
+
+// Takes the valid fields into the colour; a field that is not valid keeps its component as it
+// was, is shown on a pale red ground, and the line under the swatches says what it needs.
 void readFields(HWND hwnd, ColorDlg* d) {
   const USHORT ids[3] = {kIdRed, kIdGreen, kIdBlue};
-  ULONG rgb = 0;
+  const char* names[3] = {"Red", "Green", "Blue"};
+  ULONG rgb = d->now;
+  d->invalid = 0;
+  std::string message;
   for (int k = 0; k < 3; ++k) {
+    HWND field = WinWindowFromID(hwnd, ids[k]);
     char buf[8] = {0};
-    WinQueryWindowText(WinWindowFromID(hwnd, ids[k]), sizeof buf, buf);
-    long v = strtol(buf, nullptr, 10);
-    v = std::max(0L, std::min(255L, v));
-    rgb |= static_cast<ULONG>(v) << (16 - 8 * k);
+    WinQueryWindowText(field, sizeof buf, buf);
+    ULONG v;
+    const int shift = 16 - 8 * k;
+    if (component(buf, &v)) {
+      rgb = (rgb & ~(0xFFul << shift)) | v << shift;
+      WinRemovePresParam(field, PP_BACKGROUNDCOLOR);
+    } else {
+      WinSetPresParam(field, PP_BACKGROUNDCOLOR, sizeof kRefusedBack, &kRefusedBack);
+      if (!d->invalid) {
+        d->invalid = ids[k];
+        message = std::string(names[k]) + " must be 0 to 255";
+      }
+    }
   }
   d->now = rgb;
+  WinSetWindowText(WinWindowFromID(hwnd, kIdMessage), message.c_str());
 }
 
 void setColor(HWND hwnd, ColorDlg* d, ULONG rgb) {
   d->now = rgb & 0xFFFFFF;
   writeFields(hwnd, d);
+  readFields(hwnd, d);  // clears what was refused before
   WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -300,6 +329,8 @@ MRESULT colorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         ENTRYFDATA ef{sizeof(ENTRYFDATA), 3, 0, 0};
         makeChild(hwnd, WC_ENTRYFIELD, "0", ES_MARGIN | WS_TABSTOP | (k == 0 ? WS_GROUP : 0), 248, y, 54, 22, ids[k], &ef);
       }
+      HWND message = makeChild(hwnd, WC_STATIC, "", SS_TEXT | DT_VCENTER, 10, 50, 186, 22, kIdMessage);
+      WinSetPresParam(message, PP_FOREGROUNDCOLOR, sizeof kRefusedText, &kRefusedText);
       makeChild(hwnd, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 160, 10, 70, 28, DID_OK);
       makeChild(hwnd, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 236, 10, 66, 28, DID_CANCEL);
       return 0;
@@ -314,6 +345,15 @@ MRESULT colorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The dialog hands the keyboard to its first field.
       if (LONGFROMMP(mp2)) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, kIdRed));
       return 0;
+    case WM_COMMAND:
+      // OK with a refused field stays open, on that field with its text selected.
+      if (SHORT1FROMMP(mp1) == DID_OK && d->invalid) {
+        HWND field = WinWindowFromID(hwnd, d->invalid);
+        WinSetFocus(HWND_DESKTOP, field);
+        WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 3), MPVOID);
+        return 0;
+      }
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == EN_CHANGE && !d->updating) {
         readFields(hwnd, d);

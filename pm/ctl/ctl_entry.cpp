@@ -19,6 +19,7 @@ struct Entry {
   bool insert = true;
   bool changed = false;
   bool tracking = false;
+  bool refused = false;  // flashing: a typed character the code page cannot hold was refused
 
   LONG selMin() const { return std::min(anchor, caret); }
   LONG selMax() const { return std::max(anchor, caret); }
@@ -50,6 +51,18 @@ void scrollToCaret(HWND hwnd, Entry* e) {
   // Room on the right is used for text scrolled off on the left.
   while (e->first > 0 && pos.back() - pos[static_cast<size_t>(e->first - 1)] <= width) --e->first;
   if (old != e->first) notify(hwnd, EN_SCROLL, MPFROMHWND(hwnd));
+}
+
+constexpr ULONG kRefusedTimer = TID_USERMAX;  // ends the flash of a refused character
+constexpr ULONG kRefusedMs = 250;
+constexpr ULONG kRefusedFrame = 0xD00000;
+
+// A typed character that cannot be kept (the code page has no byte for it, or the text is
+// at its limit) is refused where the user looks: the field's frame flashes red for a moment.
+void refuse(HWND hwnd, Entry* e) {
+  e->refused = true;
+  WinStartTimer(0, hwnd, kRefusedTimer, kRefusedMs);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void changedText(HWND hwnd, Entry* e) {
@@ -174,6 +187,10 @@ void paint(HWND hwnd, Entry* e) {
     if (caret.xRight > area.xRight) caret.xRight = area.xRight;
     fill(hps, caret, kText);
   }
+  if (e->refused) {
+    frameRect(hps, rc, kRefusedFrame);
+    frameRect(hps, inset(rc, 1), kRefusedFrame);
+  }
 }
 
 void key(HWND hwnd, Entry* e, const Key& k, MPARAM mp1, MPARAM mp2, MRESULT* result) {
@@ -248,9 +265,14 @@ void key(HWND hwnd, Entry* e, const Key& k, MPARAM mp1, MPARAM mp2, MRESULT* res
   }
   if (k.typed()) {
     int b = cp866Of(k.ch);
-    if (b < 0 || readOnly(hwnd)) return;
+    if (readOnly(hwnd)) return;
+    if (b < 0) {
+      refuse(hwnd, e);
+      return;
+    }
     if (!e->insert && !e->hasSel() && e->caret < len) e->anchor = e->caret + 1;
     if (replaceSel(hwnd, e, std::string(1, static_cast<char>(b)))) changedText(hwnd, e);
+    else refuse(hwnd, e);  // beyond the limit
     return;
   }
   *result = passKey(hwnd, mp1, mp2);
@@ -315,6 +337,12 @@ MRESULT entryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       notify(hwnd, LONGFROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS, MPFROMHWND(hwnd));
       return 0;
     case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (LONGFROMMP(mp1) != static_cast<LONG>(kRefusedTimer)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      WinStopTimer(0, hwnd, kRefusedTimer);
+      if (e) e->refused = false;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_CHAR: {

@@ -233,7 +233,8 @@ void paint(HWND hwnd, List* l) {
     if (it.selected) fill(hps, clip, selBack);
     text(hps, RECTL{clip.xLeft, r.yBottom, clip.xRight, r.yTop}, r.xLeft + 3, it.text, it.selected ? selFore : fore);
     // The text may reach under the bottom edge: what lies below the area is the border's.
-    if (focus && i == l->cursor && r.yBottom >= area.yBottom) focusRect(hps, r);
+    // On a selected item the dotted frame takes the selected text's colour to stay visible.
+    if (focus && i == l->cursor && r.yBottom >= area.yBottom) focusRect(hps, r, it.selected ? selFore : fore);
   }
   if (!l->dropDown) sunken(hps, rc);
   else frameRect(hps, rc, kDark);

@@ -1,6 +1,12 @@
 // Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
-// background colour, and bitmaps set as the pattern set, tiled from the device origin.
+// background colour, and bitmaps set as the pattern set, tiled from the device origin. PDF and
+// SVG pages get the cells under each figure as shapes (drawVectorArea); only a figure too
+// large for that gets the tile.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "gpi_impl.h"
 
@@ -93,6 +99,126 @@ cairo_pattern_t* cellPattern(const Cell& c, bool forMask, ULONG fg, ULONG bg, bo
   return p;
 }
 
+// A run of foreground pixels in a row, merged with the same run in the rows below it.
+struct Band {
+  long x, y, width, rows;
+};
+
+// The bands of the tiled cell over [x0, x1) x [y0, y1) of pattern space (y down), or false
+// when there would be more than `limit` of them.
+bool bandsOf(const Cell& c, long x0, long y0, long x1, long y1, size_t limit, std::vector<Band>* out) {
+  std::map<std::pair<long, long>, size_t> open, next;  // (x, width) of the row above -> band
+  for (long y = y0; y < y1; ++y) {
+    const uint8_t bits = c.rows[((y % 8) + 8) % 8];
+    auto on = [&](long px) { return (bits >> (7 - ((px % 8) + 8) % 8)) & 1; };
+    next.clear();
+    for (long x = x0; x < x1;) {
+      if (!on(x)) {
+        ++x;
+        continue;
+      }
+      long end = x;
+      while (end < x1 && on(end)) ++end;
+      auto it = open.find({x, end - x});
+      size_t b;
+      if (it != open.end()) {
+        b = it->second;
+        ++(*out)[b].rows;
+      } else {
+        if (out->size() >= limit) return false;
+        b = out->size();
+        out->push_back(Band{x, y, end - x, 1});
+      }
+      next[{x, end - x}] = b;
+      x = end;
+    }
+    open.swap(next);
+  }
+  return true;
+}
+
+cairo_pattern_t* clear() {
+  static cairo_pattern_t* p = cairo_pattern_create_rgba(0, 0, 0, 0);
+  return p;
+}
+
+// PDF and SVG: the figure (its path, with the fill rule set) filled with its cells as
+// rectangles of their own over the background: exactly the pixels the cells set. A viewer draws rectangles exactly at any resolution, where it would resample an
+// image pattern (blurred) and tile it (seams). The figure's path is left as it was. False,
+// with nothing drawn, when the figure is off the page or needs too many rectangles.
+bool drawVectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+  cairo_t* cr = ps->cr;
+  double ux1, uy1, ux2, uy2;
+  cairo_fill_extents(cr, &ux1, &uy1, &ux2, &uy2);
+  // Only what lies on the page is drawn.
+  ux1 = std::max(ux1, 0.0), uy1 = std::max(uy1, 0.0);
+  ux2 = std::min(ux2, double(ps->width)), uy2 = std::min(uy2, double(ps->height));
+  if (!(ux2 > ux1) || !(uy2 > uy1)) return false;
+  // Pattern space is what alignTile makes of user space (device space while filling).
+  const double tx = -ps->origin.x, ty = -(ps->height - ps->origin.y);
+  const long x0 = static_cast<long>(std::floor(ux1 + tx)) - 1, x1 = static_cast<long>(std::ceil(ux2 + tx)) + 1;
+  const long y0 = static_cast<long>(std::floor(uy1 + ty)) - 1, y1 = static_cast<long>(std::ceil(uy2 + ty)) + 1;
+  std::vector<Band> bands;
+  if (!bandsOf(c, x0, y0, x1, y1, 200000, &bands)) return false;
+  const bool pdf = ps->exportKind == PMEXPORT_PDF;
+  // PDF: the shapes go into a recording that fills the figure (drawn straight onto the page
+  // under a clip, poppler loses ink at the clip's slanted edges). SVG: straight onto the page
+  // under the figure as a clip (cairo's SVG pages lose a copy of a recording destroyed before
+  // them).
+  cairo_surface_t* rec = nullptr;
+  cairo_t* rc = cr;
+  cairo_path_t* figure = nullptr;
+  double dx = -tx, dy = -ty;
+  if (pdf) {
+    const cairo_rectangle_t extents{0, 0, double(x1 - x0), double(y1 - y0)};
+    rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    rc = cairo_create(rec);
+    dx = double(-x0), dy = double(-y0);
+  } else {
+    figure = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+  }
+  if (!leaveBack) {
+    setSourceRGB(rc, bg);
+    cairo_paint(rc);
+  }
+  // In PDF, dots (the diagonal hatches, the dense patterns) are filled one by one: in a path
+  // of many, some rasterizers (poppler's) smear ink into the pixel beside each. Lines go into
+  // one path: there a path of a single thin shape is snapped to whole pixels, and lines would
+  // come out one or two pixels wide, unevenly, at a scale between. SVG takes one path.
+  setSourceRGB(rc, fg);
+  auto dot = [pdf](const Band& b) { return pdf && b.width * b.rows <= 2; };
+  auto rect = [&](const Band& b) { cairo_rectangle(rc, b.x + dx, b.y + dy, double(b.width), double(b.rows)); };
+  for (const Band& b : bands)
+    if (!dot(b)) rect(b);
+  cairo_fill(rc);
+  for (const Band& b : bands) {
+    if (!dot(b)) continue;
+    rect(b);
+    cairo_fill(rc);
+  }
+  if (!pdf) {
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, figure);
+    cairo_path_destroy(figure);
+    return true;
+  }
+  cairo_destroy(rc);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(rec);
+  cairo_surface_destroy(rec);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, tx - x0, ty - y0);
+  cairo_pattern_set_matrix(p, &m);
+  cairo_save(cr);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(p);
+  return true;
+}
+
 }  // namespace
 
 bool solidArea(const PS* ps) { return ps->patternSet == LCID_DEFAULT && !cellOf(ps->pattern); }
@@ -122,6 +248,9 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
   uint64_t key = ((uint64_t)(ps->pattern & 0xFF) << 56) | ((uint64_t)leave << 55) | ((uint64_t)forMask << 54) |
                  ((uint64_t)fg << 24) | bg;
+  // Drawn here already: the caller's fill with a clear source leaves it as it is.
+  if (cell && !ps->raster && !forMask && drawVectorArea(ps, *cell, fg, bg, leave))
+    return clear();
   if (ps->patSource && ps->patKey == key) {
     if (cell) alignTile(ps, ps->patSource);
     return ps->patSource;

@@ -1,5 +1,6 @@
 // Buttons, radio groups, entry fields and the dialog keyboard, driven by input scripts.
 #include <algorithm>
+#include <cstdlib>
 
 #include "ctl_fixture.h"
 
@@ -37,6 +38,80 @@ TEST_F(Buttons, SpaceAndEnterPressFromTheKeyboard) {
       EXPECT_EQ(SHORT2FROMMP(r.mp2), FALSE);  // none by the pointer
     }
   }
+}
+
+// A dialog laid out as a person reads it: Tab visits every control that takes input once, in
+// the order they were made (a radio group being one stop that lands on its checked button),
+// Shift+Tab goes back the same way, and each control looks different while it has the focus.
+TEST_F(Buttons, TabReachesEveryControlAndShowsTheFocus) {
+  HWND name = ctl(WC_ENTRYFIELD, "Elm_1", ES_MARGIN | WS_TABSTOP, 70, 260, 140, 22, 4);
+  HWND normal = ctl(WC_BUTTON, "Normal", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 230, 262, 80, 20, 5);
+  HWND bold = ctl(WC_BUTTON, "Bold", BS_AUTORADIOBUTTON, 320, 262, 70, 20, 6);
+  ctl(WC_STATIC, "Font:", SS_TEXT, 10, 232, 100, 20, 7);
+  HWND list = ctl(WC_LISTBOX, "", WS_TABSTOP, 10, 130, 140, 100, 8);
+  for (const char* n : {"Alpha", "Beta", "Gamma"}) WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(n));
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  HWND combo = ctl(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP, 170, 120, 150, 110, 10);
+  for (const char* n : {"none", "Keep X"}) WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(n));
+  WinSendMsg(combo, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  HWND book = ctl(WC_NOTEBOOK, "", BKS_TABBEDDIALOG | WS_TABSTOP, 10, 40, 380, 75, 11);
+  ULONG page = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, MPVOID, MPFROM2SHORT(BKA_MAJOR, BKA_LAST)));
+  WinSendMsg(book, BKM_SETTABTEXT, MPFROMLONG(page), MPFROMP("First"));
+  HWND ok = ctl(WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 10, 6, 90, 28, 12);
+  HWND cancel = ctl(WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 110, 6, 90, 28, 13);
+  WinSendMsg(normal, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  dialogKeys();
+  struct Stop {
+    HWND h;
+    LONG x, y, cx, cy;
+  };
+  const std::vector<Stop> order = {{name, 70, 260, 140, 22}, {normal, 230, 262, 80, 20}, {list, 10, 130, 140, 100},
+                                   {combo, 170, 208, 150, 22}, {book, 10, 40, 380, 75}, {ok, 10, 6, 90, 28},
+                                   {cancel, 110, 6, 90, 28}};
+  auto picture = [](const Stop& s) {
+    std::vector<uint32_t> v;
+    for (LONG y = s.y; y < s.y + s.cy; ++y)
+      for (LONG x = s.x; x < s.x + s.cx; ++x) v.push_back(px(x, y));
+    return v;
+  };
+  // Pixels whose brightness changed enough for a person to see it.
+  auto visiblyChanged = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    auto lum = [](uint32_t c) {
+      return static_cast<int>(299 * (c >> 16 & 255) + 587 * (c >> 8 & 255) + 114 * (c & 255)) / 1000;
+    };
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(lum(a[i]) - lum(b[i])) > 80;
+    return n;
+  };
+  WinSetFocus(HWND_DESKTOP, dlg_);
+  run();
+  std::vector<std::vector<uint32_t>> unfocused;
+  for (const Stop& s : order) unfocused.push_back(picture(s));
+  for (size_t round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < order.size(); ++i) {
+      script("key tab\n");
+      run();
+      ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), order[i].h) << "forward, stop " << i;
+      EXPECT_GT(visiblyChanged(picture(order[i]), unfocused[i]), 0) << "stop " << i << " shows no focus";
+    }
+  }
+  for (size_t i = order.size() - 1; i-- > 0;) {
+    script("key tab shift\n");
+    run();
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), order[i].h) << "backward, stop " << i;
+  }
+  // With Bold checked the group's stop is Bold; the arrows stay inside the group.
+  WinSendMsg(bold, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
+  WinSetFocus(HWND_DESKTOP, name);
+  script("key tab\n");
+  run();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), bold);
+  script("key down\n");
+  run();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), normal);
+  script("key down\nkey tab\n");
+  run();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list);
 }
 
 TEST_F(Buttons, AutomaticRadioButtonsCheckOneOfTheirGroup) {
@@ -168,6 +243,36 @@ TEST_F(Entry, MousePlacesTheCaretAndDragsASelection) {
   script("dblclick 1 100 20\nchar q\n");
   run();
   EXPECT_EQ(text(e), "q");
+}
+
+// A typed character the field cannot keep is refused visibly: its frame flashes red for a
+// moment, the text stays as it was.
+TEST_F(Entry, RefusedCharactersFlashTheFrame) {
+  ENTRYFDATA limit{sizeof(ENTRYFDATA), 4, 0, 0};
+  HWND e = ctl(WC_ENTRYFIELD, "", ES_MARGIN | WS_TABSTOP, 10, 10, 120, 24, 3, &limit);
+  WinSetFocus(HWND_DESKTOP, e);
+  run();
+  const uint32_t frame = 0xD00000;
+  struct Case {
+    const char* typed;
+    const char* kept;
+    bool flashes;
+  } cases[] = {
+      {"ab", "ab", false},
+      {"\xC3\x9C", "ab", true},          // U with diaeresis: no byte in code page 866
+      {"\xD0\x96", "ab\x86", false},     // a Cyrillic letter is kept
+      {"\xE2\x82\xAC", "ab\x86", true},  // the euro sign
+      {"cd", "ab\x86" "c", true},           // the limit of 4 refuses the d
+  };
+  for (const Case& c : cases) {
+    script(std::string("char ") + c.typed + "\n");
+    run();
+    EXPECT_EQ(text(e), c.kept) << c.typed;
+    EXPECT_EQ(px(60, 10) == frame, c.flashes) << c.typed;
+    script("wait 400\n");
+    run();
+    EXPECT_NE(px(60, 10), frame) << c.typed << ": the flash stays";
+  }
 }
 
 }  // namespace

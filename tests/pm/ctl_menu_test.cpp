@@ -335,9 +335,9 @@ TEST_F(ColorDialog, ASwatchOrTheFieldsChooseAndCancelKeepsTheColour) {
   // The fields: the red one has the keyboard first.
   frame = pmCreateColorDlg(dlg_, -1, -1, 0, nullptr);
   client = WinWindowFromID(frame, FID_CLIENT);
-  script("key end shift\nchar 16\nkey tab\nkey home\nkey end shift\nchar 32\nkey tab\nkey home\nkey end shift\nchar 300\nkey enter\n");
+  script("key end shift\nchar 16\nkey tab\nkey home\nkey end shift\nchar 32\nkey tab\nkey home\nkey end shift\nchar 255\nkey enter\n");
   EXPECT_EQ(WinProcessDlg(frame), (ULONG)DID_OK);
-  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0x1020FFu);  // 300 is taken as 255
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0x1020FFu);
   WinDestroyWindow(frame);
 
   ULONG rgb = 0xABCDEF;
@@ -347,6 +347,43 @@ TEST_F(ColorDialog, ASwatchOrTheFieldsChooseAndCancelKeepsTheColour) {
   script("key tab\nkey tab\nkey tab\nkey space\n");  // Tab to OK and press it
   EXPECT_EQ(pmColorDlg(dlg_, &rgb), (ULONG)DID_OK);
   EXPECT_EQ(rgb, 0xABCDEFu);
+}
+
+// What is not a component from 0 to 255 is refused where it was typed: the field turns pale
+// red, the line under the swatches names it and Enter (OK) leaves the dialog open on that
+// field. Correcting the field clears it all and OK answers what the fields say.
+TEST_F(ColorDialog, FieldsRefuseWhatIsNotAComponent) {
+  const ULONG refused = 0xFFC0C0;
+  auto background = [](HWND field) {
+    ULONG v = 0;
+    return WinQueryPresParam(field, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof v, &v, QPF_NOINHERIT) ? v : 0xFFFFFFFFu;
+  };
+  struct Case {
+    const char* typed;  // into the green field, replacing its text
+  } cases[] = {{"999"}, {"x-7"}, {"256"}, {"-1"}, {"1 2"}, {""}};
+  for (const Case& c : cases) {
+    HWND frame = pmCreateColorDlg(dlg_, -1, -1, 0x123456, nullptr);
+    HWND client = WinWindowFromID(frame, FID_CLIENT);
+    HWND green = WinWindowFromID(client, 12);
+    const std::string typing = *c.typed ? std::string("char ") + c.typed + "\n" : "key delete\n";
+    script("key tab\nkey home\nkey end shift\n" + typing + "key enter\nkey esc\n");
+    EXPECT_EQ(WinProcessDlg(frame), (ULONG)DID_CANCEL) << c.typed << ": OK took it";
+    EXPECT_EQ(text(green), c.typed);
+    EXPECT_EQ(text(WinWindowFromID(client, 14)), "Green must be 0 to 255") << c.typed;
+    EXPECT_EQ(background(green), refused) << c.typed;
+    WinDestroyWindow(frame);
+  }
+  // Refused, OK pressed (the field gets the keyboard back, its text selected), then corrected.
+  HWND frame = pmCreateColorDlg(dlg_, -1, -1, 0x123456, nullptr);
+  HWND client = WinWindowFromID(frame, FID_CLIENT);
+  HWND green = WinWindowFromID(client, 12);
+  script("key end shift\nchar 999\nkey tab\nkey tab\nkey tab\nkey space\nchar 200\nkey enter\n");
+  EXPECT_EQ(WinProcessDlg(frame), (ULONG)DID_OK);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, CDM_QUERYRGB, MPVOID, MPVOID)), 0xC83456u);
+  EXPECT_EQ(text(WinWindowFromID(client, 14)), "");
+  EXPECT_EQ(background(WinWindowFromID(client, 11)), 0xFFFFFFFFu);  // its own colour again
+  EXPECT_EQ(background(green), 0xFFFFFFFFu);
+  WinDestroyWindow(frame);
 }
 
 }  // namespace

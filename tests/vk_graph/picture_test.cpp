@@ -88,6 +88,13 @@ TEST_F(Picture, DumpShowsTheTree) {
                                "VK_POLYFILLET::", "text = \"house\"", "text = \"window\"", "text = \"Sample\"",
                                "sub-objects: object class 4103", "char box = ", "pattern = 16"})
     EXPECT_NE(s.find(expected), std::string::npos) << expected;
+  // Each line carries the offset where its field starts (the roof element begins at 0x18: its
+  // polyline takes 0x24..0x58, the first point and the cover follow, then the texture at 0x70).
+  for (const char* expected : {"00000058        first point = (400, 1100)",
+                               "00000060        cover = (400, 1100) - (1600, 1600)",
+                               "00000070        texture: object class 4632",
+                               "00000078          fore = 0x800000", "00000084          line width = 3"})
+    EXPECT_NE(s.find(expected), std::string::npos) << expected << "\n" << s;
   // The door is a sub-object of the house: indented deeper than the house's own elements.
   const size_t house = s.find("element 0: object class 4610");
   const size_t door = s.find("text = \"door\"");

@@ -37,7 +37,8 @@ TEST(Vkdump, ReportsDamageWithOffset) {
     const char* message;
   } cases[] = {
       {"00 10 00 00 AA AA", "error at offset 0: truncated object header"},
-      {"00 10 00 00 BB AA 00 00", "bad header marker 0xAABB"},
+      {"00 10 00 00 BB AA 00 00", "error at offset 4: bad header marker 0xAABB"},
+      {"", "the file is empty: not a stored-object file"},
       {"EF BE AD DE AA AA 00 00", "error at offset 8: unknown class id 3735928559"},
       {"14 10 00 00 AA AA 00 00 61 62", "text field file name has no terminating zero"},
   };

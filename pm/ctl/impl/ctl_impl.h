@@ -52,7 +52,7 @@ void bevel(HPS hps, const RECTL& rc, ULONG topLeft, ULONG bottomRight);
 void raised(HPS hps, const RECTL& rc);   // two pixels, a button's edge
 void sunken(HPS hps, const RECTL& rc);   // two pixels, a field's edge
 void frameRect(HPS hps, const RECTL& rc, ULONG rgb);
-void focusRect(HPS hps, const RECTL& rc);  // dotted, inside rc
+void focusRect(HPS hps, const RECTL& rc, ULONG rgb = kText);  // dotted, inside rc
 void line(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb);
 // A small filled triangle pointing right (dir 0), down (1), up (2) or left (3), centred.
 void arrow(HPS hps, const RECTL& rc, int dir, ULONG rgb);
