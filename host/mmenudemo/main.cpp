@@ -15,6 +15,7 @@
 #include <string>
 
 #include "VK_GEDIT.h"
+#include "host_cli.h"
 #include "pm_display.h"
 #include "vk_mmenu.h"
 #include "vk_sitem.h"
@@ -187,22 +188,24 @@ class Main : public VK_FRAME_CLIENT {
 // sees (sanitizer builds); they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+namespace {
+const hostcli::Program kProgram{
+    "mmenudemo",
+    "usage: mmenudemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot OUT.png]\n"
+    "The editor's picture menus: a right click pops up the vertex menu, whose strip tears it\n"
+    "off into a tool window. On the display by default; with --script the input comes from an\n"
+    "input script, headless unless --sdl is given, and --snapshot writes the desktop as a PNG\n"
+    "at the end.\n"};
+}  // namespace
+
 int main(int argc, char** argv) {
-  PMDISPLAY kind = PMDISPLAY_AUTO;
-  const char* script = nullptr;
-  const char* snapshot = nullptr;
-  LONG cx = 640, cy = 480;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--headless")) kind = PMDISPLAY_HEADLESS;
-    else if (!std::strcmp(argv[i], "--sdl")) kind = PMDISPLAY_SDL;
-    else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script = argv[++i];
-    else if (!std::strcmp(argv[i], "--snapshot") && i + 1 < argc) snapshot = argv[++i];
-    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &cx, &cy) == 2) ++i;
-    else {
-      std::fprintf(stderr, "usage: mmenudemo [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE]\n");
-      return 2;
-    }
-  }
+  hostcli::WindowOptions opt;
+  const int parsed = hostcli::parseWindowOptions(kProgram, argc, argv, true, opt);
+  if (parsed >= 0) return parsed;
+  PMDISPLAY kind = opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO;
+  const char* script = opt.script;
+  const char* snapshot = opt.snapshot;
+  const LONG cx = static_cast<LONG>(opt.cx ? opt.cx : 640), cy = static_cast<LONG>(opt.cy ? opt.cy : 480);
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   PMDISPLAYCONFIG cfg{kind, cx, cy, "mmenudemo"};
   pmConfigureDisplay(&cfg);
@@ -211,6 +214,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mmenudemo: the display cannot be started\n");
     return 1;
   }
+  if (!hostcli::checkInteractiveDisplay(kProgram, pmQueryDisplay() == PMDISPLAY_HEADLESS, opt.headless, script))
+    return hostcli::kFailed;
   int rc = 0;
   {
     auto* client = new Main();

@@ -19,12 +19,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VK_APP.h"
 #include "VK_FRAME.h"
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
+#include "host_cli.h"
 #include "pm_display.h"
 #include "vk_oview.h"
 #include "vk_redt.h"
@@ -34,8 +36,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot FILE] [--save FILE] [PICTURE]\n";
+const hostcli::Program kProgram{
+    "vkdraw",
+    "usage: vkdraw [--headless | --sdl] [--size WxH] [--script FILE] [--snapshot OUT.png]\n"
+    "              [--save OUT.vkp] [PICTURE]\n"
+    "Edits a picture file (a sample square without one) in the editor window. On the display\n"
+    "by default; with --script the input comes from an input script, headless unless --sdl is\n"
+    "given; --snapshot writes the desktop as a PNG and --save stores the picture at the end.\n"};
 
 // The editor window of the program; it says where it is once it is up.
 class DrawWindow : public VK_GEDITOR_INTERFACE {
@@ -79,29 +86,36 @@ const unsigned long kBrowserId = 303;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-  PMDISPLAY kind = PMDISPLAY_AUTO;
-  const char* script = nullptr;
-  const char* snapshot = nullptr;
+  // --save and the picture are vkdraw's own; the rest are every window program's options.
   const char* saveTo = nullptr;
   const char* picture = nullptr;
-  LONG cx = 800, cy = 600;
+  std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    const bool more = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--help")) {
-      std::printf("%s", kUsage);
-      return 0;
-    } else if (!std::strcmp(argv[i], "--headless")) kind = PMDISPLAY_HEADLESS;
-    else if (!std::strcmp(argv[i], "--sdl")) kind = PMDISPLAY_SDL;
-    else if (!std::strcmp(argv[i], "--script") && more) script = argv[++i];
-    else if (!std::strcmp(argv[i], "--snapshot") && more) snapshot = argv[++i];
-    else if (!std::strcmp(argv[i], "--save") && more) saveTo = argv[++i];
-    else if (!std::strcmp(argv[i], "--size") && more && std::sscanf(argv[i + 1], "%ldx%ld", &cx, &cy) == 2) ++i;
-    else if (argv[i][0] != '-' && !picture) picture = argv[i];
-    else {
-      std::fprintf(stderr, "vkdraw: unknown option or missing value: %s\n%s", argv[i], kUsage);
-      return 2;
+    const std::string a = argv[i];
+    if (hostcli::isHelp(argv[i])) return hostcli::help(kProgram);
+    if (a == "--save") {
+      if (i + 1 >= argc) return hostcli::usageError(kProgram, "--save needs a value");
+      saveTo = argv[++i];
+    } else if (a == "--script" || a == "--snapshot" || a == "--size") {
+      rest.push_back(argv[i]);
+      if (i + 1 < argc) rest.push_back(argv[++i]);
+    } else if (!hostcli::isOption(argv[i]) && !picture) {
+      picture = argv[i];
+    } else if (!hostcli::isOption(argv[i])) {
+      return hostcli::usageError(kProgram, "unexpected argument " + a + " (one picture at a time)");
+    } else {
+      rest.push_back(argv[i]);
     }
   }
+  hostcli::WindowOptions opt;
+  const int parsed = hostcli::parseWindowOptions(kProgram, static_cast<int>(rest.size()), rest.data(), true, opt);
+  if (parsed >= 0) return parsed;
+  if (saveTo && !hostcli::checkOutputName(kProgram, saveTo, {".vkp"})) return hostcli::kUsage;
+  if (picture && !hostcli::checkInputFile(kProgram, picture)) return hostcli::kFailed;
+  PMDISPLAY kind = opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO;
+  const char* script = opt.script;
+  const char* snapshot = opt.snapshot;
+  const LONG cx = static_cast<LONG>(opt.cx ? opt.cx : 800), cy = static_cast<LONG>(opt.cy ? opt.cy : 600);
 
   // The picture's top-level objects are the paper's list.
   VK_OBJECT_PAPER paper(VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), nullptr);
@@ -126,10 +140,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vkdraw: the display cannot be started\n");
     return 1;
   }
-  if (pmQueryDisplay() == PMDISPLAY_HEADLESS && !script) {
-    std::fprintf(stderr, "vkdraw: there is no display; run it with --script FILE to drive it headless\n");
-    return 1;
-  }
+  if (!hostcli::checkInteractiveDisplay(kProgram, pmQueryDisplay() == PMDISPLAY_HEADLESS, opt.headless, script))
+    return hostcli::kFailed;
   int rc = 0;
   {
     auto* win = new DrawWindow(VK_VCOORD(0, 0, 0, 0));
@@ -172,12 +184,22 @@ int main(int argc, char** argv) {
       }
     }
     app.Run();
-    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) rc = 1;
+    if (script && !pmInputScriptErrors().empty()) rc = 1;
+    if (snapshot && !pmWriteSnapshot(snapshot, nullptr)) {
+      std::fprintf(stderr, "vkdraw: %s could not be written\n", snapshot);
+      rc = 1;
+    }
     editor->RemoveScenario();
     win->SetRootEditor(nullptr);
     editor.reset();
     if (saveTo) {
-      VK_PICTURE_STATUS st = VkStorePicture(saveTo, objects);
+      // A picture file holds the plain list of the top-level objects, not the paper.
+      VK_SLIST list;
+      VK_SLIST_ITERATOR it(objects);
+      while (VK_OBJECT* o = it()) list.Append(o);
+      VK_PICTURE_STATUS st = VkStorePicture(saveTo, list);
+      while (list.GetFirst()) {
+      }
       if (st != VK_PICTURE_OK) {
         std::fprintf(stderr, "vkdraw: %s: %s\n", saveTo, VkPictureStatusText(st));
         rc = 1;

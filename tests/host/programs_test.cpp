@@ -187,6 +187,31 @@ std::vector<Program> programs() {
 #ifdef VKWINDEMO_PROGRAM
   all.push_back({"vkwindemo", {VKWINDEMO_PROGRAM}, windowRows("vkwindemo")});
 #endif
+#ifdef MMENUDEMO_PROGRAM
+  all.push_back({"mmenudemo", {MMENUDEMO_PROGRAM}, windowRows("mmenudemo")});
+#endif
+#ifdef VKDRAW_PROGRAM
+  {
+    // vkdraw takes a picture where the others take no argument, and saves with --save.
+    std::vector<Row> rows;
+    for (const Row& r : windowRows("vkdraw"))
+      if (r.args != std::vector<std::string>{"{missing}"}) rows.push_back(r);
+    const std::vector<Row> own = {
+        {{"{missing}"}, 1, Err, "cannot open {missing}: No such file or directory"},
+        {{"{dir}"}, 1, Err, "{dir} is a directory"},
+        {{"{empty}"}, 1, Err, "not a picture file"},
+        {{"{noise}"}, 1, Err, "not a picture file"},
+        {{"{sample}"}, 1, Err, "no display to open a window on"},
+        {{"{sample}", "{noise}"}, 2, Err, "unexpected argument {noise}"},
+        {{"--save"}, 2, Err, "--save needs a value"},
+        {{"--save", "--help"}, 2, Err, "named like an option: --help"},
+        {{"--save", "{noise}"}, 2, Err, "must end in .vkp"},
+        {{"--script", "{empty}", "--save", "out.vkp", "{sample}"}, 0, Out, ""},
+    };
+    rows.insert(rows.end(), own.begin(), own.end());
+    all.push_back({"vkdraw", {VKDRAW_PROGRAM}, rows});
+  }
+#endif
   all.push_back({"make_picture.py",
                  {"/usr/bin/env", "python3", std::string(VK_SOURCE_DIR) + "/samples/make_picture.py"},
                  {{{}, 2, Err, "no output file given"},
