@@ -14,6 +14,7 @@
 #include "vk_geedt.h"
 #include "vk_geint.h"
 #include "vk_goedt.h"
+#include "vk_gtext.h"
 #include "vk_mmenu.h"
 #include "vk_sitem.h"
 #include "vk_txtur.h"
@@ -236,6 +237,35 @@ TEST(ObjectEditor, DeletingTheSelectedElementClearsTheSelection) {
   VK_ZSELECT_TREE t;
   d.win.GetZOrder()->Select(VK_RECTANGLE(0, 0, 2599, 2199), t);
   EXPECT_EQ(t.Entries(), 1u);
+  while (VK_OBJECT* o = d.ed->PopData()) delete o;
+}
+
+// A text is placed by a click and sized by dragging; the rectangle spans the start and the
+// pointer whichever way the drag goes, and the text ends in the object and the index.
+TEST(ObjectEditor, TextIsPlacedAndSizedByDraggingAnyWay) {
+  Desk d;
+  VK_GTEXT* text = new VK_GTEXT;
+  text->SetName(VK_STRING("Hello"));
+  ASSERT_EQ(d.ed->CreateElementAsText(text), 1);
+  EXPECT_EQ(d.win.AreControlsHidden(), 1);
+  EXPECT_EQ(d.send(VK_SC_LEFT, {300, 250}), unsigned(VK_SR_STARTED));  // chained: the placement starts here
+  EXPECT_EQ(d.ed->GetWorking(), text);
+  d.send(VK_SC_MOVE, {250, 200});
+  d.send(VK_SC_MOVE, {200, 150});  // left of and below the start
+  const VK_RECTANGLE r = text->GetCover();
+  EXPECT_GE(r.x1, 195);
+  EXPECT_LE(r.x2, 305);
+  EXPECT_GE(r.y1, 145);
+  EXPECT_LE(r.y2, 255);
+  EXPECT_GT(r.x2 - r.x1, 50);  // it fills the dragged rectangle, not a point
+  d.send(VK_SC_LEFT, {200, 150});
+  EXPECT_EQ(d.ed->GetWorking(), nullptr);
+  EXPECT_EQ(d.object.Entries(), 3u);
+  EXPECT_EQ(text->GetOwner(), &d.object);
+  EXPECT_EQ(d.ed->GetSelected(), text);
+  EXPECT_TRUE(d.indexedAt(text, {250, 200}));
+  // "Edit Element" goes on with the text, whose editor starts no contour editing.
+  ASSERT_NE(d.ed->GetScenario(), nullptr);
   while (VK_OBJECT* o = d.ed->PopData()) delete o;
 }
 
