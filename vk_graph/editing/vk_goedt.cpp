@@ -662,12 +662,7 @@ unsigned long VK_GOBJECT_EDITOR::ProcessTextCreation(unsigned long code, const V
       return VK_SR_CHAIN_NO_POINT;
     }
     case VK_SC_RIGHT:
-      if (space) Unmark(*space);
-      outline(working);
-      delete working;
-      working = nullptr;
-      if (object) object->CorrectCover();
-      if (space) Mark(*space);
+      dropWorking();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
       showControls();
@@ -714,12 +709,7 @@ unsigned long VK_GOBJECT_EDITOR::ProcessLibCreation(unsigned long code, const VK
       working = nullptr;
       return VK_SR_CHAIN_NO_POINT;
     case VK_SC_RIGHT:
-      if (space) Unmark(*space);
-      outline(working);
-      delete working;
-      working = nullptr;
-      if (object) object->CorrectCover();
-      if (space) Mark(*space);
+      dropWorking();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
       showControls();
@@ -810,13 +800,8 @@ unsigned long VK_GOBJECT_EDITOR::moveOrCopy(bool copy, unsigned long code, const
       showControls();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
-      if (space) Unmark(*space);
-      outline(working);
-      return VK_SR_HANDLED;
     case VK_SC_DRAW:
-      if (space) Mark(*space);
-      outline(working);
-      return VK_SR_HANDLED;
+      return toggleWorking(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:
@@ -856,13 +841,26 @@ void VK_GOBJECT_EDITOR::FixTransformation() {
   working = nullptr;
 }
 
-void VK_GOBJECT_EDITOR::ExitTransformation() {
+void VK_GOBJECT_EDITOR::ExitTransformation() { dropWorking(); }
+
+void VK_GOBJECT_EDITOR::dropWorking() {
   if (space) Unmark(*space);
   outline(working);
   delete working;
   working = nullptr;
   if (object) object->CorrectCover();
   if (space) Mark(*space);
+}
+
+unsigned long VK_GOBJECT_EDITOR::toggleWorking(bool show) {
+  if (space) {
+    if (show)
+      Mark(*space);
+    else
+      Unmark(*space);
+  }
+  outline(working);
+  return VK_SR_HANDLED;
 }
 
 unsigned long VK_GOBJECT_EDITOR::transformation(int which, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {
@@ -938,13 +936,8 @@ unsigned long VK_GOBJECT_EDITOR::transformation(int which, unsigned long code, c
       showControls();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
-      if (space) Unmark(*space);
-      outline(working);
-      return VK_SR_HANDLED;
     case VK_SC_DRAW:
-      if (space) Mark(*space);
-      outline(working);
-      return VK_SR_HANDLED;
+      return toggleWorking(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:

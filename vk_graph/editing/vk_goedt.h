@@ -131,6 +131,11 @@ class VK_GRAPH_API VK_GOBJECT_EDITOR : public VK_GRAPHICAL_EDITOR {
   unsigned long moveOrCopy(bool copy, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
   unsigned long colours(int which, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
   void applyColours(int which, VK_GELEMENT* e);
+  // The working copy's outline erased and the copy destroyed, the object's cover and marks
+  // corrected (a cancel).
+  void dropWorking();
+  // Codes 5 and 6 of the scenarios with a working copy: marks and outline off or on.
+  unsigned long toggleWorking(bool show);
 
   VK_GOBJECT* object;
   VK_GELEMENT* selected;

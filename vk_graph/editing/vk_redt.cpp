@@ -253,6 +253,18 @@ void VK_ROOT_EDITOR::outline(const VK_GOBJECT* o) const {
   if (o && space) o->DrawContains(*space);
 }
 
+void VK_ROOT_EDITOR::dropWork() {
+  outline(workObject);
+  delete workObject;
+  workObject = nullptr;
+}
+
+unsigned long VK_ROOT_EDITOR::toggleWork(bool show) {
+  marked = show ? 1 : 0;
+  outline(workObject);
+  return VK_SR_HANDLED;
+}
+
 void VK_ROOT_EDITOR::invalidate(VK_RECTANGLE r) const {
   if (!window) return;
   window->DecodeRectangle(r);
@@ -395,9 +407,7 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
     }
     case VK_SC_FINISH:
     case VK_SC_RIGHT:
-      outline(workObject);
-      delete workObject;
-      workObject = nullptr;
+      dropWork();
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
@@ -409,13 +419,8 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
-      Unmark();
-      outline(workObject);
-      return VK_SR_HANDLED;
     case VK_SC_DRAW:
-      Mark();
-      outline(workObject);
-      return VK_SR_HANDLED;
+      return toggleWork(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:
@@ -507,13 +512,8 @@ unsigned long VK_ROOT_EDITOR::transformation(int which, unsigned long code, cons
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
-      Unmark();
-      outline(workObject);
-      return VK_SR_HANDLED;
     case VK_SC_DRAW:
-      Mark();
-      outline(workObject);
-      return VK_SR_HANDLED;
+      return toggleWork(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:
@@ -585,21 +585,14 @@ unsigned long VK_ROOT_EDITOR::CreateObjectFromLib(unsigned long code, const VK_P
     }
     case VK_SC_FINISH:
     case VK_SC_RIGHT:
-      outline(workObject);
-      delete workObject;
-      workObject = nullptr;
+      dropWork();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
-      Unmark();
-      outline(workObject);
-      return VK_SR_HANDLED;
     case VK_SC_DRAW:
-      Mark();
-      outline(workObject);
-      return VK_SR_HANDLED;
+      return toggleWork(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:

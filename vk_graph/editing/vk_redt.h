@@ -83,6 +83,10 @@ class VK_GRAPH_API VK_ROOT_EDITOR : public VK_GRAPHICAL_EDITOR {
   VK_GOBJECT* choose(const HIT_RESULT& hit);
   void dropEditor(bool remember);
   void outline(const VK_GOBJECT* o) const;
+  // The working copy's outline erased and the copy destroyed.
+  void dropWork();
+  // Codes 5 and 6: mark flag and outline off or on.
+  unsigned long toggleWork(bool show);
   void invalidate(VK_RECTANGLE r) const;
   void setDecoration(unsigned long pointer, const char* hint);
   unsigned long moveOrCopy(bool copy, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit);
