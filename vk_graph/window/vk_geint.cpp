@@ -10,6 +10,8 @@
 #include "VK_GELMN.h"
 #include "VK_VCOORD.h"
 #include "vk_vview.h"
+#include "vk_elib.h"
+#include "vk_olib.h"
 #include "vk_txtur.h"
 #include "vk_zord.h"
 
@@ -373,8 +375,21 @@ void VK_GEDITOR_INTERFACE::showSet(ControlSet set) {
   }
 }
 
-void VK_GEDITOR_INTERFACE::ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE&) { saverElement = element; }
-void VK_GEDITOR_INTERFACE::ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE&) { saverObject = object; }
+// The library save windows run as modal dialogs owned by this window, so that the name is typed
+// before editing goes on; a window without a platform window only records the request.
+void VK_GEDITOR_INTERFACE::ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE& where) {
+  saverElement = element;
+  if (!GetHandle() || !element) return;
+  VK_FRAME dialog(VK_VCOORD(where), "Add to lib", new VK_ELEMENT_SAVER(element), FCF_TITLEBAR | FCF_DLGBORDER);
+  delete dialog.RunModal(this);
+}
+
+void VK_GEDITOR_INTERFACE::ShowObjectSaver(VK_GOBJECT* object, const VK_RECTANGLE& where) {
+  saverObject = object;
+  if (!GetHandle() || !object) return;
+  VK_FRAME dialog(VK_VCOORD(where), "Add to lib", new VK_OBJECT_SAVER(object), FCF_TITLEBAR | FCF_DLGBORDER);
+  delete dialog.RunModal(this);
+}
 
 uint32_t VK_GEDITOR_INTERFACE::GetDefaultForeColor() const { return defaultTexture->GetForeColor(); }
 uint32_t VK_GEDITOR_INTERFACE::GetDefaultBackColor() const { return defaultTexture->GetBackColor(); }

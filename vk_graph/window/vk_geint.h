@@ -130,8 +130,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   virtual void HideTexturePalette() { texturePaletteShown = false; }
   PaletteKind ColorPaletteShown() const { return colorPalette; }
   bool TexturePaletteShown() const { return texturePaletteShown; }
-  // The window that saves an element into the element library, over the rectangle (window
-  // pixels); the base records the request.
+  // The window that saves an element into the element library, over the rectangle (desktop
+  // pixels), run as a modal dialog; without a platform window the request is only recorded.
   virtual void ShowElementSaver(VK_GELEMENT* element, const VK_RECTANGLE& where);
   VK_GELEMENT* SaverRequested() const { return saverElement; }
   // The same for an object and the object library.
