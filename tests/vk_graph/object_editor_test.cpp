@@ -82,11 +82,9 @@ struct Desk {
     ASSERT_NE(menu, nullptr);
     VK_MENU_ITEM* item = menu->FindItem(id);
     ASSERT_NE(item, nullptr);
+    // The event holds the item as a collection does; the menu keeps holding it afterwards.
     VK_EVENT e(id, item);
-    item->refCount++;  // the menu keeps the item; the event only borrows it here
     ed->EventHandle(&e);
-    e.data = nullptr;
-    item->refCount--;
   }
   // The cover the index holds for an element.
   bool indexedAt(const VK_GELEMENT* e, const VK_POINT& p) {
