@@ -334,6 +334,22 @@ TEST_F(Libraries, DamagedFilesGiveAnErrorAndNull) {
 }
 
 // A program waits while another one holds the file and then sees what that one left.
+// A tree damaged so that its checks pass and it takes a key it then cannot find (found by the
+// library fuzz target): the record is not reported as stored.
+TEST_F(Libraries, ATreeThatLosesTheKeyIsNoSuccess) {
+  vktest::writeFile("lost.ael", vktest::readFile(std::string(VK_TEST_DATA) + "/lost_key.ael"));
+  VK_ELEMENT_LIB lib("lost.ael");
+  std::unique_ptr<VK_OBJECT> e(sampleElement(10, "e"));
+  const vk_boolean added = lib.AddElement("fuzz", *static_cast<VK_GELEMENT*>(e.get()));
+  std::unique_ptr<VK_GELEMENT> back(lib.GetElement("fuzz"));
+  EXPECT_EQ(added, back ? 1 : 0);
+  if (!added) {
+    VK_ELEMENT_LIB again("lost.ael");
+    std::unique_ptr<VK_GELEMENT> none(again.GetElement("fuzz"));
+    EXPECT_EQ(none, nullptr);
+  }
+}
+
 TEST_F(Libraries, SecondProgramWaitsForTheLock) {
   { VK_ELEMENT_LIB make("shared.ael"); }
   pid_t child = fork();

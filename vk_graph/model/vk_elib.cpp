@@ -211,6 +211,12 @@ vk_boolean VK_LIBRARY_FILE::Add(const char* name, const VK_OBJECT& shape) {
     storage->Deallocate(block);
     return fail(VK_LIBRARY_CANNOT_WRITE);
   }
+  // A tree damaged in a way its checks do not see can take a key and not find it again: the
+  // record is not reported as stored unless its name leads to it. The block stays allocated,
+  // since what the damaged tree now links cannot be told.
+  unsigned long check = VK_NO_BLOCK;
+  names->FindKeyAndValue(key.c_str(), check);
+  if (check != block) return fail(VK_LIBRARY_DAMAGED_FILE);
   // 3. The old record's block goes.
   if (old != VK_NO_BLOCK && old != block) storage->Deallocate(old);
   if (std::fflush(storage->file) != 0) return fail(VK_LIBRARY_CANNOT_WRITE);
