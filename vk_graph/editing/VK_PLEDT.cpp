@@ -583,18 +583,22 @@ bool segmentHit(const HIT_RESULT& hit, const VK_EDGE* edge, uint32_t count) {
 }
 }  // namespace
 
-unsigned long VK_POLYLINE_EDITOR::InsertVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {
+// Insert Vertex and Delete Vertex change the contour at their start and only end afterwards:
+// the change is made at code 0 and only what it changed is redrawn.
+unsigned long VK_POLYLINE_EDITOR::changeAtStart(unsigned long code, const HIT_RESULT& hit, bool applies,
+                                                unsigned long pointer, const char* hint,
+                                                const std::function<void(VK_POLYLINE&)>& change) {
   EDIT_SCENARIO* rec = GetScenario();
   if (!rec || !edge) return 0;
   VK_POLYLINE& e = editPolyline();
   switch (code) {
     case VK_SC_START: {
-      if (!segmentHit(hit, edge, e.GetCount())) return VK_SR_NOT_HANDLED;
-      rec->pointer = 134;
-      rec->hint = "To insert new vertex click left mouse button";
+      if (!applies) return VK_SR_NOT_HANDLED;
+      rec->pointer = pointer;
+      rec->hint = hint;
       rec->startHit = hit;
       temp->FastCopy(e);
-      e.InsertAfter(p, static_cast<uint32_t>(hit.first));
+      change(e);
       if (feedbackShown()) {
         VK_XOR_SCOPE xorScope(space);
         temp->DrawAndMarkDifferent(*space, firstPoint, e);
@@ -622,43 +626,19 @@ unsigned long VK_POLYLINE_EDITOR::InsertVertex(unsigned long code, const VK_POIN
   }
 }
 
+unsigned long VK_POLYLINE_EDITOR::InsertVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {
+  if (!edge) return 0;
+  const bool applies = code == VK_SC_START && segmentHit(hit, edge, editPolyline().GetCount());
+  return changeAtStart(code, hit, applies, 134, "To insert new vertex click left mouse button",
+                       [&](VK_POLYLINE& e) { e.InsertAfter(p, static_cast<uint32_t>(hit.first)); });
+}
+
 unsigned long VK_POLYLINE_EDITOR::DeleteVertex(unsigned long code, const VK_POINT&, const HIT_RESULT& hit) {
-  EDIT_SCENARIO* rec = GetScenario();
-  if (!rec || !edge) return 0;
-  VK_POLYLINE& e = editPolyline();
-  switch (code) {
-    case VK_SC_START: {
-      if (!vertexHit(hit, edge, e.GetCount())) return VK_SR_NOT_HANDLED;
-      rec->pointer = 103;
-      rec->hint = kFixVertexHint;
-      rec->startHit = hit;
-      temp->FastCopy(e);
-      e.Remove(static_cast<uint32_t>(hit.first), static_cast<uint32_t>(hit.second));
-      if (feedbackShown()) {
-        VK_XOR_SCOPE xorScope(space);
-        temp->DrawAndMarkDifferent(*space, firstPoint, e);
-        e.DrawAndMarkDifferent(*space, firstPoint, *temp);
-      }
-      return VK_SR_ACCEPTED;
-    }
-    case VK_SC_MOVE:
-    case VK_SC_LEFT:
-      return VK_SR_DONE;
-    case VK_SC_FINISH:
-    case VK_SC_RIGHT:
-      return VK_SR_COMMIT;
-    case VK_SC_ERASE:
-    case VK_SC_DRAW:
-      if (space) {
-        VK_XOR_SCOPE xorScope(space);
-        marks(e, firstPoint);
-      }
-      return VK_SR_HANDLED;
-    case VK_SC_DECORATION:
-      return VK_SR_HANDLED;
-    default:
-      return VK_SR_NOT_HANDLED;
-  }
+  if (!edge) return 0;
+  const bool applies = code == VK_SC_START && vertexHit(hit, edge, editPolyline().GetCount());
+  return changeAtStart(code, hit, applies, 103, kFixVertexHint, [&](VK_POLYLINE& e) {
+    e.Remove(static_cast<uint32_t>(hit.first), static_cast<uint32_t>(hit.second));
+  });
 }
 
 unsigned long VK_POLYLINE_EDITOR::MoveVertex(unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {

@@ -97,6 +97,8 @@ class VK_GRAPH_API VK_POLYLINE_EDITOR : public VK_EDGE_EDITOR {
 
  private:
   VK_POLYLINE& editPolyline() const;
+  unsigned long changeAtStart(unsigned long code, const HIT_RESULT& hit, bool applies, unsigned long pointer,
+                              const char* hint, const std::function<void(VK_POLYLINE&)>& change);
   // The menu of a kind if it was made (for this window, or the process's), else null.
   VK_MAGIC_MENU* existingMenu(unsigned long kind) const;
   // The edit marks of a polyline drawn from `from` (toggle).
