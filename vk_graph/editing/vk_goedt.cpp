@@ -647,20 +647,28 @@ unsigned long VK_GOBJECT_EDITOR::ProcessTextCreation(unsigned long code, const V
       object->CorrectCover(text->GetCover());
       if (space) Mark(*space);
       return VK_SR_HANDLED;
-    case VK_SC_LEFT: {
-      if (!text) return VK_SR_COMMIT;
-      outline(text);
+    default:
+      return placement(code);
+  }
+}
+
+// The end of placing a text or a library element: a left click puts it into the object and
+// goes on with "Edit Element", a right click drops it.
+unsigned long VK_GOBJECT_EDITOR::placement(unsigned long code) {
+  switch (code) {
+    case VK_SC_LEFT:
+      if (!working) return VK_SR_COMMIT;
+      outline(working);
       if (space) Unmark(*space);
-      InsertAndBuildElement(text);
+      InsertAndBuildElement(working);
       object->CorrectCover();
-      selected = text;
-      text->CorrectCover();
+      selected = working;
+      working->CorrectCover();
       if (space) Mark(*space);
-      invalidate(text->GetCover());
+      invalidate(working->GetCover());
       ChainScenario(&FullScenariosArray()[EditElementRow]);
       working = nullptr;
       return VK_SR_CHAIN_NO_POINT;
-    }
     case VK_SC_RIGHT:
       dropWorking();
       return VK_SR_COMMIT;
@@ -696,28 +704,8 @@ unsigned long VK_GOBJECT_EDITOR::ProcessLibCreation(unsigned long code, const VK
       object->CorrectCover(working->GetCover());
       if (space) Mark(*space);
       return VK_SR_HANDLED;
-    case VK_SC_LEFT:
-      if (!working) return VK_SR_COMMIT;
-      outline(working);
-      if (space) Unmark(*space);
-      InsertAndBuildElement(working);
-      object->CorrectCover();
-      if (space) Mark(*space);
-      selected = working;
-      invalidate(working->GetCover());
-      ChainScenario(&FullScenariosArray()[EditElementRow]);
-      working = nullptr;
-      return VK_SR_CHAIN_NO_POINT;
-    case VK_SC_RIGHT:
-      dropWorking();
-      return VK_SR_COMMIT;
-    case VK_SC_STOP:
-      showControls();
-      return VK_SR_COMMIT;
-    case VK_SC_DECORATION:
-      return VK_SR_HANDLED;
     default:
-      return 0;
+      return placement(code);
   }
 }
 

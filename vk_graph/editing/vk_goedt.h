@@ -134,6 +134,8 @@ class VK_GRAPH_API VK_GOBJECT_EDITOR : public VK_GRAPHICAL_EDITOR {
   // The working copy's outline erased and the copy destroyed, the object's cover and marks
   // corrected (a cancel).
   void dropWorking();
+  // Codes after the start of placing a text or a library element.
+  unsigned long placement(unsigned long code);
   // Codes 5 and 6 of the scenarios with a working copy: marks and outline off or on.
   unsigned long toggleWorking(bool show);
 
