@@ -253,7 +253,20 @@ void VK_ROOT_EDITOR::outline(const VK_GOBJECT* o) const {
   if (o && space) o->DrawContains(*space);
 }
 
+void VK_ROOT_EDITOR::commitWork() {
+  outline(workObject);
+  VK_RECTANGLE area = current->FullCover();
+  current->FastCopy(*workObject);
+  current->CorrectCover();
+  if (window) window->GetZOrder()->ChangeCover(current);
+  area.Include(current->FullCover());
+  invalidate(area);
+  delete workObject;
+  workObject = nullptr;
+}
+
 void VK_ROOT_EDITOR::dropWork() {
+  if (!workObject) return;
   outline(workObject);
   delete workObject;
   workObject = nullptr;
@@ -382,9 +395,9 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
       return VK_SR_HANDLED;
     case VK_SC_LEFT: {
       if (!workObject || !current) return VK_SR_DONE;
-      outline(workObject);
-      VK_RECTANGLE area = current->FullCover();
       if (copy) {
+        outline(workObject);
+        VK_RECTANGLE area = current->FullCover();
         VK_GOBJECT* o = workObject;
         workObject = nullptr;
         if (view) view->AddBrotherToCurrent(o);
@@ -393,15 +406,10 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
         o->CorrectCover();
         if (window) window->GetZOrder()->ChangeCover(o);
         area.Include(o->FullCover());
+        invalidate(area);
       } else {
-        current->FastCopy(*workObject);
-        current->CorrectCover();
-        if (window) window->GetZOrder()->ChangeCover(current);
-        area.Include(current->FullCover());
-        delete workObject;
-        workObject = nullptr;
+        commitWork();
       }
-      invalidate(area);
       if (window) window->ShowAllControl();
       return VK_SR_DONE;
     }
@@ -411,11 +419,7 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
-      if (workObject) {
-        outline(workObject);
-        delete workObject;
-        workObject = nullptr;
-      }
+      dropWork();
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:
@@ -489,26 +493,14 @@ unsigned long VK_ROOT_EDITOR::transformation(int which, unsigned long code, cons
     }
     case VK_SC_LEFT: {
       if (!workObject || !current) return VK_SR_DONE;
-      outline(workObject);
-      VK_RECTANGLE area = current->FullCover();
-      current->FastCopy(*workObject);
-      current->CorrectCover();
-      if (window) window->GetZOrder()->ChangeCover(current);
-      area.Include(current->FullCover());
-      invalidate(area);
-      delete workObject;
-      workObject = nullptr;
+      commitWork();
       if (window) window->ShowAllControl();
       return VK_SR_DONE;
     }
     case VK_SC_FINISH:
     case VK_SC_RIGHT:
     case VK_SC_STOP:
-      if (workObject) {
-        outline(workObject);
-        delete workObject;
-        workObject = nullptr;
-      }
+      dropWork();
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:

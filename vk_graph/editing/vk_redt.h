@@ -85,6 +85,9 @@ class VK_GRAPH_API VK_ROOT_EDITOR : public VK_GRAPHICAL_EDITOR {
   void outline(const VK_GOBJECT* o) const;
   // The working copy's outline erased and the copy destroyed.
   void dropWork();
+  // The working copy's outline erased, the copy taken over by the current object (cover, index,
+  // screen) and destroyed.
+  void commitWork();
   // Codes 5 and 6: mark flag and outline off or on.
   unsigned long toggleWork(bool show);
   void invalidate(VK_RECTANGLE r) const;
