@@ -744,26 +744,20 @@ unsigned long VK_GOBJECT_EDITOR::moveOrCopy(bool copy, unsigned long code, const
       return VK_SR_HANDLED;
     case VK_SC_LEFT: {
       if (!working || !selected) return VK_SR_DONE;
+      if (!copy) {
+        FixTransformation();
+        showControls();
+        return VK_SR_DONE;
+      }
       if (space) Unmark(*space);
       outline(working);
-      if (copy) {
-        VK_GELEMENT* e = static_cast<VK_GELEMENT*>(working->Duplicate());
-        InsertAndBuildElement(e);
-        selected = e;
-        e->CorrectCover();
-        object->CorrectCover();
-        if (space) Mark(*space);
-        invalidate(e->GetCover());
-      } else {
-        VK_RECTANGLE area = selected->GetCover();
-        selected->FastCopy(*working);
-        selected->CorrectCover();
-        object->CorrectCover();
-        if (space) Mark(*space);
-        if (window) window->GetZOrder()->ChangeCover(selected);
-        area.Include(selected->GetCover());
-        invalidate(area);
-      }
+      VK_GELEMENT* e = static_cast<VK_GELEMENT*>(working->Duplicate());
+      InsertAndBuildElement(e);
+      selected = e;
+      e->CorrectCover();
+      object->CorrectCover();
+      if (space) Mark(*space);
+      invalidate(e->GetCover());
       delete working;
       working = nullptr;
       showControls();
