@@ -188,12 +188,19 @@ void raiseTopLevel(HWND top) {
   Window* d = win(HWND_DESKTOP);
   if (!d || !win(top)) return;
   WinSetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-  // Windows it owns (dialogs, tool windows) stay above it, in their own order.
+  // Windows it owns (dialogs, tool windows) stay above it, in their own order; so do those
+  // owned by a window inside it (a tool window of a frame's client).
+  auto topLevelOf = [&](HWND h) {
+    Window* w = win(h);
+    for (int depth = 0; w && w->parent && w->parent != HWND_DESKTOP && depth < 64; ++depth) w = win(w->parent);
+    return w ? w->hwnd : HWND(0);
+  };
   auto ownedBy = [&](HWND h) {
     Window* w = win(h);
     for (int depth = 0; w && w->owner && depth < 64; ++depth) {
-      if (w->owner == top) return true;
-      w = win(w->owner);
+      const HWND ownerTop = topLevelOf(w->owner);
+      if (ownerTop == top) return true;
+      w = win(ownerTop);
     }
     return false;
   };

@@ -89,6 +89,20 @@ TEST_F(Input, PointsAreWindowCoordinatesAndFlagsFollowKeys) {
   EXPECT_EQ(click->y(), 70);
 }
 
+// A tool window owned by a window inside a frame (a client's browser) stays above the frame
+// when a click raises it.
+TEST_F(Input, WindowsOwnedByAChildStayAboveWhenTheTopIsRaised) {
+  HWND main = make(HWND_DESKTOP, 0, 0, 300, 300, 0x808080);
+  HWND client = make(main, 10, 10, 280, 280, 0x404040);
+  HWND tool = make(HWND_DESKTOP, 100, 100, 50, 50, 0xFF0000, WS_VISIBLE, 0, client);
+  HWND other = make(HWND_DESKTOP, 400, 0, 50, 50, 0x00FF00);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
+  script("click 1 20 20");
+  run();
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), tool);
+  EXPECT_EQ(WinQueryWindow(tool, QW_NEXT), main);
+}
+
 TEST_F(Input, CaptureTakesEveryMouseMessage) {
   script("press 1 110 110");
   run();
