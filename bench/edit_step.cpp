@@ -80,7 +80,7 @@ void percentiles(benchmark::State& state, std::vector<double>& ns) {
 void MoveVertexStep_ours(benchmark::State& state) {
   const Layout& l = layout((int)state.range(0));
   const int k = movedVertex((int)state.range(0));
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_PSPACE& ps = win.GetPresentationSpace();
   ps.CreateMemory(W, H);
   ps.SetRGBMode();

@@ -76,9 +76,6 @@ VK_GOBJECT* sample() {
   return o;
 }
 
-// Window id of the object browser's frame.
-const unsigned long kBrowserId = 303;
-
 }  // namespace
 
 // Fontconfig keeps allocations until the process ends without a pointer the leak checker
@@ -117,9 +114,8 @@ int main(int argc, char** argv) {
   const char* snapshot = opt.snapshot;
   const LONG cx = static_cast<LONG>(opt.cx ? opt.cx : 800), cy = static_cast<LONG>(opt.cy ? opt.cy : 600);
 
-  // The picture's top-level objects are the paper's list.
-  VK_OBJECT_PAPER paper(VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), nullptr);
-  VK_SLIST& objects = paper;
+  // The picture's top-level objects, read before the window is up.
+  VK_SLIST objects;
   if (picture) {
     VK_PICTURE_STATUS st = VkLoadPicture(picture, objects);
     if (st != VK_PICTURE_OK) {
@@ -129,8 +125,6 @@ int main(int argc, char** argv) {
   } else {
     objects.Append(sample());
   }
-  if (objects.IsEmpty()) objects.Append(new VK_GOBJECT);
-  VK_GOBJECT* object = static_cast<VK_GOBJECT*>(objects.First());
 
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   PMDISPLAYCONFIG cfg{kind, cx, cy, "vkdraw"};
@@ -147,32 +141,11 @@ int main(int argc, char** argv) {
     auto* win = new DrawWindow(VK_VCOORD(0, 0, 0, 0));
     VK_FRAME frame(VK_VCOORD(10, 10, cx - 20, cy - 20), picture ? picture : "vkdraw", win,
                    FCF_TITLEBAR | FCF_SIZEBORDER);
-    {
-      VK_SLIST_ITERATOR it(objects);
-      while (VK_OBJECT* o = it()) win->GetZOrder()->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
-    }
-    paper.SetInterface(win);
-    // The browser in a tool window inside the editor window; it files new objects into the
-    // index itself.
-    auto* view = new VK_OBJECT_VIEW(&paper);
-    auto* browser = new VK_FRAME(VK_VCOORD(VK_RECTANGLE(15, 200, 174, 399)), "Object Browser", view,
-                                 FCF_TITLEBAR | FCF_SIZEBORDER | FCF_TOOLWINDOW);
-    view->ChangeResiver(win);
-    std::unique_ptr<VK_ROOT_EDITOR> editor(new VK_ROOT_EDITOR(view));
-    editor->ChangeResiver(win);
-    win->SetRootEditor(editor.get());
+    win->TakePicture(objects);
     if (!frame.SystemCreate()) {
       std::fprintf(stderr, "vkdraw: the window cannot be made\n");
       return 1;
     }
-    win->GetPresentationSpace().XORDrawingOn();
-    // "Edit Objects" on the first object, as the editor window starts.
-    // The nested editors' feedback is drawn as they start: the root's counts as shown from here
-    // on, so that painting takes it away first and puts it back last.
-    win->AddChild(kBrowserId, browser);
-    editor->AddNewObject(object);
-    editor->ShowXOR(win->GetPresentationSpace(), nullptr);
-    view->SelectObject(object);
     win->Invalidate();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());
     win->StartTimer(1, 10);
@@ -189,13 +162,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vkdraw: %s could not be written\n", snapshot);
       rc = 1;
     }
-    editor->RemoveScenario();
-    win->SetRootEditor(nullptr);
-    editor.reset();
+    win->GetRoot()->RemoveScenario();
     if (saveTo) {
       // A picture file holds the plain list of the top-level objects, not the paper.
       VK_SLIST list;
-      VK_SLIST_ITERATOR it(objects);
+      VK_SLIST_ITERATOR it(*win->GetPaper());
       while (VK_OBJECT* o = it()) list.Append(o);
       VK_PICTURE_STATUS st = VkStorePicture(saveTo, list);
       while (list.GetFirst()) {

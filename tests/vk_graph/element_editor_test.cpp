@@ -60,7 +60,7 @@ void clearFreezArray(VK_GRAPHICAL_EDITOR& e) {
 // side, the second on round to the origin, so that their covers differ (a contour's cover
 // border is part of its hits).
 struct Desk {
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_GELEMENT element{VK_POINT(40, 40)};
   VK_GELEMENT_EDITOR* ed;
   VK_EDGE* first;
@@ -170,7 +170,7 @@ TEST(ElementEditor, RectangleDraggedAnyWayHasTheOriginAtItsLowerLeft) {
   const Case cases[] = {{{150, 120}, {60, 50, 150, 120}}, {{20, 10}, {20, 10, 60, 50}}, {{20, 120}, {20, 50, 60, 120}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to.x);
-    VK_GEDITOR_INTERFACE win;
+    VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
     win.GetPresentationSpace().CreateMemory(W, H);
     win.GetPresentationSpace().SetRGBMode();
     VK_GELEMENT element(VK_POINT(60, 50));
@@ -255,7 +255,7 @@ TEST(ElementEditor, EndingEditLeavesNoFeedback) {
 // A text has no contours: its editor never starts "Edit edges"; the record the engine installed
 // stays and answers 0, and hit codes compare on the element byte.
 TEST(ElementEditor, TextEditorStartsNoContourEditing) {
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   win.GetPresentationSpace().CreateMemory(W, H);
   VK_GTEXT text;
   std::unique_ptr<VK_GELEMENT_EDITOR> ed(text.Editor());

@@ -158,7 +158,7 @@ class Engine : public ::testing::Test {
 
   VK_GOBJECT datum;
   ScriptEditor editor{&datum};
-  VK_GEDITOR_INTERFACE window;
+  VK_GEDITOR_INTERFACE window{VK_GEDITOR_INTERFACE::Bare};
 };
 
 TEST_F(Engine, IdleClicksGoToTheMenuOrTheFrozenScenario) {
@@ -547,7 +547,7 @@ TEST_F(Engine, VisualizersStartUpdateAndEndWithTheScenario) {
 }
 
 TEST(EditorWindow, ShiftStatesCompareThisAndThePreviousEvent) {
-  VK_GEDITOR_INTERFACE w;
+  VK_GEDITOR_INTERFACE w{VK_GEDITOR_INTERFACE::Bare};
   const unsigned long A = VK_GEDITOR_INTERFACE::AltKey, C = VK_GEDITOR_INTERFACE::CtrlKey,
                       S = VK_GEDITOR_INTERFACE::ShiftKey;
   struct Step {
@@ -563,7 +563,7 @@ TEST(EditorWindow, ShiftStatesCompareThisAndThePreviousEvent) {
 }
 
 TEST(EditorWindow, ViewCoordinatesAndZoomLimits) {
-  VK_GEDITOR_INTERFACE w;
+  VK_GEDITOR_INTERFACE w{VK_GEDITOR_INTERFACE::Bare};
   VK_POINT p(10, 20);
   w.TransformScreenPointToPaper(&p, 1);
   EXPECT_EQ(p, VK_POINT(10, 20));
@@ -573,7 +573,7 @@ TEST(EditorWindow, ViewCoordinatesAndZoomLimits) {
   EXPECT_EQ(p, VK_POINT(5, 20));
   EXPECT_EQ(w.PaperToWindow(VK_POINT(5, 20)), VK_POINT(10, 20));
 
-  VK_GEDITOR_INTERFACE z;
+  VK_GEDITOR_INTERFACE z{VK_GEDITOR_INTERFACE::Bare};
   z.ScaleScreen(1.1);
   z.ScaleScreen(0.9);
   EXPECT_DOUBLE_EQ(z.GetScaleFactor(), 1.1 * 0.9);
@@ -589,7 +589,7 @@ TEST(EditorWindow, ViewCoordinatesAndZoomLimits) {
 TEST(EditorWindow, EachWindowPicksFourPixelsWide) {
   const VK_POINT saved = VK_EDGE::GetVertexHitCover();
   const long savedDelta = VK_EDGE::GetLineHitDelta();
-  VK_GEDITOR_INTERFACE near, far;
+  VK_GEDITOR_INTERFACE near{VK_GEDITOR_INTERFACE::Bare}, far{VK_GEDITOR_INTERFACE::Bare};
   near.ScaleScreen(2.0);  // 4 pixels are 2 paper units
   far.ScaleScreen(0.5);   // 4 pixels are 8 paper units
   VK_GOBJECT o1, o2;

@@ -45,7 +45,7 @@ std::vector<VK_POINT> outline(const VK_GELEMENT* e) {
 // An object with two squares, A at (50, 50) and B at (200, 50), both 60 wide, in an editor
 // window drawing into memory whose input goes to the object's editor.
 struct Desk {
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_GOBJECT object;
   VK_GELEMENT* a;
   VK_GELEMENT* b;

@@ -101,7 +101,7 @@ struct TestOwner : VK_FROZEN_CALL, VK_EDGE_OWNER {
 // An editor window drawing into memory with one element; its root editor is the editor of one
 // of the element's contours.
 struct Desk {
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_GELEMENT element;
   TestOwner owner;
   VK_EDGE_EDITOR* ed = nullptr;

@@ -34,7 +34,7 @@ VK_GOBJECT* squareObject(const char* name, int x, int y, int side) {
 // Two objects side by side, the second with a sub-object below it; paper, browser, index and
 // root editor as the editor window keeps them.
 struct Desk {
-  VK_GEDITOR_INTERFACE win;
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_OBJECT_PAPER paper{VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), &win};
   VK_OBJECT_VIEW* view = new VK_OBJECT_VIEW(&paper);
   VK_GOBJECT* left = squareObject("Left", 50, 50, 60);

@@ -4,11 +4,18 @@
 #include <cstdint>
 
 #include "VK_APP.h"
+#include "VK_CDLG.h"
 #include "VK_FACT.h"
 #include "VK_FRAME.h"
 #include "VK_GEDIT.h"
 #include "VK_GELMN.h"
 #include "VK_VCOORD.h"
+#include "VK_EDEDT.h"
+#include "vk_geedt.h"
+#include "vk_goedt.h"
+#include "vk_mmenu.h"
+#include "vk_oview.h"
+#include "vk_redt.h"
 #include "vk_vview.h"
 #include "vk_elib.h"
 #include "vk_olib.h"
@@ -62,10 +69,45 @@ VK_DESCRIPTION_SINK::~VK_DESCRIPTION_SINK() {}
 
 const VK_RECTANGLE VK_GEDITOR_INTERFACE::PaperRectangle(0, 0, 2599, 2199);
 
-VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE() : VK_VWINDOW() { init(); }
+VK_GEDITOR_INTERFACE* VK_GEDITOR_INTERFACE::current = nullptr;
+
+// What the object browser tells the window: a selected or new object becomes the one edited,
+// a reordered tree is painted again. The browser files objects into the index itself.
+class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
+ public:
+  explicit BrowserHook(VK_GEDITOR_INTERFACE* w) : window(w) {}
+  void BuildNewObject(VK_GOBJECT*, VK_GOBJECT*) override {}
+  void AddNewObject(VK_GOBJECT* o, VK_GOBJECT*, unsigned short) override { edit(o); }
+  void AddObjectFromLib(VK_GOBJECT* o, VK_GOBJECT*, unsigned short) override {
+    edit(o);
+    window->Invalidate();
+  }
+  void SelectObject(VK_GOBJECT* o) override {
+    if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
+  }
+  void Repaint() override { window->Invalidate(); }
+
+ private:
+  void edit(VK_GOBJECT* o) {
+    if (!o) return;
+    window->hideFeedback();
+    window->ownRoot->AddNewObject(o);
+    window->paper->SetCurrent(o);
+    window->showFeedback();
+  }
+  VK_GEDITOR_INTERFACE* window;
+};
+
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE() : VK_VWINDOW() {
+  init();
+  initPicture();
+}
+
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(BareTag) : VK_VWINDOW() { init(); }
 
 VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(HWND hwnd) : VK_VWINDOW(hwnd) {
   init();
+  initPicture();
   if (!hwnd) return;
   WinSubclassWindow(hwnd, VK_Gobject_Editor_Proc);
   if (BindPresentationSpace(space)) {
@@ -74,11 +116,29 @@ VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(HWND hwnd) : VK_VWINDOW(hwnd) {
   }
   WinSetFocus(HWND_DESKTOP, hwnd);
   SetFlag(StandAlone);
+  AddChild(ScenarioListMenuId, new VK_VMENU);
+  showFeedback();
 }
 
-VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_VCOORD& position) : VK_VWINDOW(position, "") { init(); }
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_VCOORD& position) : VK_VWINDOW(position, "") {
+  init();
+  initPicture();
+}
 
 VK_GEDITOR_INTERFACE::~VK_GEDITOR_INTERFACE() {
+  // The editors end before the picture they edit, the browser before the paper it shows.
+  if (ownRoot) {
+    ownRoot->RemoveScenario();
+    if (rootEditor == ownRoot) rootEditor = nullptr;
+    delete ownRoot;
+  }
+  if (browserFrame) delete RemoveChild(BrowserId);
+  delete browserHook;
+  if (paper) {
+    paper->ClearAndDestroy();
+    delete paper;
+  }
+  if (current == this) current = nullptr;
   delete zorder;
   delete defaultTexture;
   delete lastHit;
@@ -107,6 +167,135 @@ void VK_GEDITOR_INTERFACE::init() {
   zorder = new VK_QTREE(PaperRectangle, 4);
 }
 
+void VK_GEDITOR_INTERFACE::initPicture() {
+  current = this;
+  paper = new VK_OBJECT_PAPER(VK_STRING("Paper"), 0, 2600, 2200, VK_RGB(121, 200, 203), this);
+  objectView = new VK_OBJECT_VIEW(paper);
+  browserFrame = new VK_FRAME(VK_VCOORD(VK_RECTANGLE(15, 200, 174, 399)), "Object Browser", objectView,
+                              FCF_TITLEBAR | FCF_SIZEBORDER | FCF_TOOLWINDOW);
+  AddChild(BrowserId, browserFrame);
+  objectView->ChangeResiver(this);
+  browserHook = new BrowserHook(this);
+  objectView->SetBrowserHook(browserHook);
+  ownRoot = new VK_ROOT_EDITOR(objectView);
+  ownRoot->ChangeResiver(this);
+  SetRootEditor(ownRoot);
+  AddNewObject(nullptr, "First Object");
+  navigationMode = Editing;
+}
+
+// The editors' feedback is taken away before the picture or its editors change, and shown
+// again afterwards, so that no half of it stays on the screen.
+void VK_GEDITOR_INTERFACE::hideFeedback() {
+  if (!rootEditor || !space.IsValid()) return;
+  space.XORDrawingOn();
+  rootEditor->HideXOR(space, nullptr);
+}
+
+void VK_GEDITOR_INTERFACE::showFeedback() {
+  if (!rootEditor || !space.IsValid()) return;
+  space.XORDrawingOn();
+  rootEditor->ShowXOR(space, nullptr);
+}
+
+void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* parent, const char* name) {
+  if (!paper) return;
+  VK_GOBJECT* o = new VK_GOBJECT;
+  o->SetName(VK_STRING(name ? name : ""));
+  paper->AddNewObject(parent, o);
+  zorder->InsertAfter(nullptr, o, 0);
+  hideFeedback();
+  if (ownRoot) ownRoot->AddNewObject(o);
+  showFeedback();
+  if (objectView) objectView->SelectObject(o);
+}
+
+void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boolean flag) {
+  if (!o) return;
+  zorder->InsertAfter(after, o, flag);
+  hideFeedback();
+  if (ownRoot) ownRoot->AddNewObject(o);
+  showFeedback();
+}
+
+void VK_GEDITOR_INTERFACE::BuildNewObject(VK_GOBJECT* o, VK_GOBJECT* after) {
+  if (o) zorder->InsertAfter(after, o, 0);
+}
+
+void VK_GEDITOR_INTERFACE::AddObjectFromLib(VK_GOBJECT* object, VK_GOBJECT* parent, vk_boolean flag) {
+  if (ownRoot) ownRoot->AddObjectFromLib(parent, object, flag);
+}
+
+void VK_GEDITOR_INTERFACE::SelectObject(const VK_GOBJECT* o) {
+  hideFeedback();
+  if (ownRoot) ownRoot->SetCurrentObject(o);
+  showFeedback();
+  if (paper) paper->SetCurrent(const_cast<VK_GOBJECT*>(o));
+}
+
+namespace {
+struct HitSearch {
+  VK_POINT point;
+};
+vk_boolean hitAt(VK_GOBJECT* o, void* data) {
+  HIT_RESULT hit;
+  return o->HitTest(static_cast<HitSearch*>(data)->point, hit);
+}
+}  // namespace
+
+VK_GOBJECT* VK_GEDITOR_INTERFACE::SelectObject(const VK_POINT& p) {
+  if (!paper) return nullptr;
+  HitSearch search{p};
+  VK_GOBJECT* o = VK_OBJECT_PAPER::FindInBranch(hitAt, *paper, &search);
+  if (!o) return nullptr;
+  SelectObject(static_cast<const VK_GOBJECT*>(o));
+  if (objectView) objectView->SelectObject(o);
+  return o;
+}
+
+VK_GOBJECT_EDITOR* VK_GEDITOR_INTERFACE::GetObjectEditor(const VK_GOBJECT* o) const {
+  return ownRoot ? ownRoot->GetEditorFor(o) : nullptr;
+}
+
+VK_GOBJECT_EDITOR* VK_GEDITOR_INTERFACE::CurrentObjectEditor() {
+  return current && current->ownRoot ? current->ownRoot->GetObjectEditor() : nullptr;
+}
+
+VK_GELEMENT_EDITOR* VK_GEDITOR_INTERFACE::CurrentElementEditor() {
+  VK_GOBJECT_EDITOR* o = CurrentObjectEditor();
+  return o ? o->GetElementEditor() : nullptr;
+}
+
+VK_EDGE_EDITOR* VK_GEDITOR_INTERFACE::CurrentEdgeEditor() {
+  VK_GELEMENT_EDITOR* e = CurrentElementEditor();
+  return e ? e->GetEdgeEditor() : nullptr;
+}
+
+void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
+  if (!paper || !ownRoot) return;
+  hideFeedback();
+  ownRoot->RemoveScenario();
+  ownRoot->SetCurrentObject(nullptr);
+  paper->ClearAndDestroy();
+  paper->SetCurrent(nullptr);
+  delete zorder;
+  zorder = new VK_QTREE(PaperRectangle, 4);
+  while (VK_OBJECT* o = objects.GetFirst()) paper->Append(o);
+  if (paper->IsEmpty()) {
+    VK_GOBJECT* o = new VK_GOBJECT;
+    o->SetName(VK_STRING("First Object"));
+    paper->Append(o);
+  }
+  VK_SLIST_ITERATOR it(*paper);
+  while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+  VK_GOBJECT* first = static_cast<VK_GOBJECT*>(paper->First());
+  paper->SetCurrent(first);
+  ownRoot->AddNewObject(first);
+  showFeedback();
+  if (objectView) objectView->SelectObject(first);
+  Invalidate();
+}
+
 const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
 unsigned long VK_GEDITOR_INTERFACE::ClassId() const { return Id; }
 const unsigned long* VK_GEDITOR_INTERFACE::IdArray() const { return ids; }
@@ -123,9 +312,18 @@ vk_boolean VK_GEDITOR_INTERFACE::SystemCreate() {
   if (BindPresentationSpace(space)) {
     space.SetRGBMode();
     applyView();
+    showFeedback();
   }
   WinSetFocus(HWND_DESKTOP, GetHandle());
   return 1;
+}
+
+void VK_GEDITOR_INTERFACE::ShowDescription(const VK_STRING& text) {
+  if (!IsFlag(StandAlone)) {
+    VK_VWINDOW::ShowDescription(text);
+    return;
+  }
+  if (descriptionSink) descriptionSink->ShowText(text.Data());
 }
 
 void VK_GEDITOR_INTERFACE::applyView() {
@@ -153,13 +351,22 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseButtonClick(unsigned short button, const V
                                                   unsigned short hitTest, unsigned short keyFlags) {
   currentKeys = keyFlags;
   const unsigned long message = button == 1 ? WM_BUTTON1CLICK : button == 2 ? WM_BUTTON2CLICK : WM_BUTTON3CLICK;
-  MouseEditHandle(message, point);
+  if (!MouseEditHandle(message, point) && button == 2) {
+    VK_MAGIC_MENU* menu = GetWorkplaceMenu();
+    menu->ChangeResiver(this);
+    menu->PopUp(point);
+  }
   return VK_VWINDOW::MouseButtonClick(button, point, hitTest, keyFlags);
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                                                unsigned short character, unsigned short virtualKey) {
   currentKeys = keyFlags;
+  if (character == 'b') DesktopToBitmap();
+  if (character == 'c' && GetHandle()) {
+    VK_COLOR_DIALOG dialog;
+    delete dialog.RunModal(this);
+  }
   if (character == '-') ScaleScreen(1.0 - zoomStep);
   if (character == '+') ScaleScreen(1.0 + zoomStep);
   if ((keyFlags & KC_VIRTUALKEY) && !(keyFlags & KC_KEYUP)) {
@@ -178,7 +385,15 @@ vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK_POINT& point) {
-  if (navigationMode != 0) return 1;
+  switch (navigationMode) {
+    case Editing: break;
+    case NavCenter: navigationMode = MoveToCenter(message, point); return 1;
+    case NavMark:
+    case NavMove: navigationMode = MoveOnVector(message, point); return 1;
+    case NavScaleStart:
+    case NavScaleEnd: navigationMode = MouseScale(message, point); return 1;
+    default: return 1;
+  }
   if (!rootEditor) return 0;
   VK_POINT paper = deviceToWorld(view, point);
   EstablishHitTolerance();

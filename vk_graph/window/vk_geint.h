@@ -11,13 +11,26 @@
 #include "vk_graph_export.h"
 #include "vk_tmatr.h"
 
+class VK_COLOR_PALETTE;
+class VK_EVENT;
+class VK_FRAME;
 class VK_GELEMENT;
 class VK_GOBJECT;
+class VK_GOBJECT_EDITOR;
+class VK_GELEMENT_EDITOR;
+class VK_EDGE_EDITOR;
 class VK_GRAPHICAL_EDITOR;
+class VK_MAGIC_MENU;
+class VK_OBJECT_PAPER;
+class VK_OBJECT_VIEW;
 class VK_QTREE;
+class VK_ROOT_EDITOR;
+class VK_SLIST;
 class VK_TEXTURE;
+class VK_TEXTURE_CLIENT;
 class VK_VISUAL_VIEW;
-class VK_FRAME;
+class VK_VMENU;
+struct USER_PROPERTY;
 
 // Optional receiver of the window's descriptions in stand-alone mode.
 class VK_GRAPH_API VK_DESCRIPTION_SINK {
@@ -37,10 +50,26 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // Modifier bits of mouse and character messages.
   static constexpr unsigned long ShiftKey = 0x08, CtrlKey = 0x10, AltKey = 0x20;
   // Child ids of the control sets the editors hide while they drag.
-  static constexpr unsigned long VisualViewId = 310;
+  // The visual view's frame: not 310, which the object editors' "Element" menu holds.
+  static constexpr unsigned long VisualViewId = 320;
+
+  // Child ids of the window's menus, tool windows and palettes.
+  static constexpr unsigned long ElCreateMenuId = 300, WorkplaceMenuId = 302, BrowserId = 303,
+                                 StartEdgeMenuId = 305, ColorPaletteId = 306, TexturePaletteId = 307,
+                                 ObjectMenuId = 308, HelpMenuId = 316, NavigationMenuId = 317,
+                                 ScenarioListMenuId = 52;
+  // Navigation modes: 0 editing, 1 move to centre, 2 and 3 transpose (mark, move), 4 and 5 zoom
+  // to a rectangle (first corner, second corner).
+  enum NavigationMode : unsigned char {
+    Editing = 0, NavCenter = 1, NavMark = 2, NavMove = 3, NavScaleStart = 4, NavScaleEnd = 5
+  };
+  // A window without a picture or editors of its own: an embedding program (or a test) hands it
+  // an editor with SetRootEditor and files objects into its index itself.
+  enum BareTag { Bare };
 
   // No platform window; a hosted editor gets one from SystemCreate.
   VK_GEDITOR_INTERFACE();
+  explicit VK_GEDITOR_INTERFACE(BareTag);
   // Stand-alone: adopts the platform window, subclasses it with VK_Gobject_Editor_Proc and binds
   // the presentation space to it.
   explicit VK_GEDITOR_INTERFACE(HWND hwnd);
@@ -62,6 +91,47 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
                               unsigned short keyFlags) override;
   vk_boolean KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                            unsigned short character, unsigned short virtualKey) override;
+  void ShowDescription(const VK_STRING& text) override;
+  USER_PROPERTY* StandardPropertyArray() const override;
+  USER_PROPERTY** PropertyBranch(USER_PROPERTY** list, int index) const override;
+
+  // ---- Event handlers, in this order (the event table routes menu choices to them).
+  virtual vk_boolean CreateNewObject(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+  virtual vk_boolean ShowScenarioList(VK_OBJECT* data, VK_EVENT* event, unsigned short param,
+                                      VK_FROZEN_CALL* target);
+  virtual vk_boolean SetForeColor(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+  virtual vk_boolean SetBackColor(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+  virtual vk_boolean SetTexture(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+  virtual vk_boolean CreateElementUseEdge(VK_OBJECT* data, VK_EVENT* event, unsigned short param,
+                                          VK_FROZEN_CALL* target);
+  virtual vk_boolean CreateElementAsRectangle(VK_OBJECT* data, VK_EVENT* event, unsigned short param,
+                                              VK_FROZEN_CALL* target);
+  virtual vk_boolean CreateElementUseLib(VK_OBJECT* data, VK_EVENT* event, unsigned short param,
+                                         VK_FROZEN_CALL* target);
+  virtual vk_boolean CreateElementAsText(VK_OBJECT* data, VK_EVENT* event, unsigned short param,
+                                         VK_FROZEN_CALL* target);
+  virtual vk_boolean MakeNavigation(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+  virtual vk_boolean ShowHelp(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
+
+  // ---- Menus, each built on first use and kept as a child window.
+  VK_MAGIC_MENU* GetWorkplaceMenu();
+  VK_MAGIC_MENU* GetObjectMenu();
+  VK_MAGIC_MENU* GetNavigationMenu();
+  VK_MAGIC_MENU* GetElCreateMenu();
+  VK_MAGIC_MENU* GetHelpMenu();
+  VK_MAGIC_MENU* GetStartEdgeMenu();
+  void AddZOrder(VK_VMENU* menu);
+  // 'b': kept for the key's sake; does nothing.
+  void DesktopToBitmap() {}
+
+  // ---- Navigation
+  unsigned char GetNavigationMode() const { return navigationMode; }
+  // The steps of the navigation modes: each takes a message and a window point and answers the
+  // next mode.
+  unsigned char MoveToCenter(unsigned long message, const VK_POINT& point);
+  unsigned char MoveOnVector(unsigned long message, const VK_POINT& point);
+  unsigned char MouseScale(unsigned long message, const VK_POINT& point);
+  const VK_POINT& GetSecondPoint() const { return secondPoint; }
 
   // ---- Input
   // The pointer entry: message (0x70, 0x413, 0x416, 0x419, or 1) and a window point. False
@@ -80,6 +150,32 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   void SetRootEditor(VK_GRAPHICAL_EDITOR* editor);
   VK_GRAPHICAL_EDITOR* GetRootEditor() const { return rootEditor; }
   VK_QTREE* GetZOrder() const { return zorder; }
+  // The window's own picture and editors (null in a bare window).
+  VK_OBJECT_PAPER* GetPaper() const { return paper; }
+  VK_OBJECT_VIEW* GetObjectView() const { return objectView; }
+  VK_FRAME* GetBrowserFrame() const { return browserFrame; }
+  VK_ROOT_EDITOR* GetRoot() const { return ownRoot; }
+  // A new object named name under parent (null: top level), filed into the index in front and
+  // made the current object.
+  void AddNewObject(VK_GOBJECT* parent, const char* name);
+  // o filed into the index after `after` (flag as the index takes it) and made current.
+  void AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boolean flag);
+  // o filed into the index only.
+  void BuildNewObject(VK_GOBJECT* o, VK_GOBJECT* after);
+  void AddObjectFromLib(VK_GOBJECT* object, VK_GOBJECT* parent, vk_boolean flag);
+  void SelectObject(const VK_GOBJECT* o);
+  // The first object of the paper's tree hit at p (paper units), made current; null if none.
+  VK_GOBJECT* SelectObject(const VK_POINT& p);
+  VK_GOBJECT_EDITOR* GetObjectEditor(const VK_GOBJECT* o) const;
+  // The editors of the most recently initialised editor window.
+  static VK_GEDITOR_INTERFACE* Current() { return current; }
+  static VK_GOBJECT_EDITOR* CurrentObjectEditor();
+  static VK_GELEMENT_EDITOR* CurrentElementEditor();
+  static VK_EDGE_EDITOR* CurrentEdgeEditor();
+  // The picture replaced: the paper's objects become those of the list (taken over, the list
+  // is left empty), the index and the browser are rebuilt and the first object is edited. An
+  // empty list gets an empty "First Object". Scenarios running end first.
+  void TakePicture(VK_SLIST& objects);
   VK_PSPACE& GetPresentationSpace() { return space; }
 
   // ---- Coordinates
@@ -99,6 +195,15 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   vk_boolean ScaleScreen(double f);
   void ZoomIn() { ScaleScreen(1.0 - zoomStep); }
   void ZoomOut() { ScaleScreen(1.0 + zoomStep); }
+  void ScrollUp();
+  void ScrollDown();
+  void ScrollLeft();
+  void ScrollRight();
+  long PhisicalWidth() const;
+  long PhisicalHeight() const;
+  void SetModelPoint(const VK_POINT&) {}
+  void RefreshZorder() {}
+  void PaintChain(VK_PSPACE& ps);
   double GetScaleFactor() const { return scaleFactor; }
   // Sets the edges' hit tolerances for this window's zoom (4 pixels); the window calls it
   // before it hit-tests, so windows at different zooms each pick 4 pixels wide.
@@ -108,6 +213,7 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // A fresh pointer move: the pointer set where it is.
   void RefreshMouse();
   void SetDescriptionSink(VK_DESCRIPTION_SINK* sink) { descriptionSink = sink; }
+  VK_DESCRIPTION_SINK* GetDescriptionSink() const { return descriptionSink; }
   // The tool windows the editors hide while they drag, in three sets: all of them, those of
   // contour editing, those of element editing. Hiding remembers which were showing; showing
   // brings back only those.
@@ -120,14 +226,16 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   vk_boolean AreControlsHidden() const { return controlSets[AllControls].hidden ? 1 : 0; }
   vk_boolean AreEdgeControlsHidden() const { return controlSets[EdgeControls].hidden ? 1 : 0; }
 
-  // ---- Palettes and tool windows the editors open. The palette windows come with their own
-  // classes; until a derived window or those classes show them, the requests are recorded.
+  // ---- Palettes and tool windows the editors open, made on first use. Which colour palette was
+  // asked for last is kept, so that a window without a platform window can be asked too.
   enum PaletteKind { NoPalette = 0, ForeColorPalette = 1, BackColorPalette = 2 };
-  virtual void ShowForeColorPalette() { colorPalette = ForeColorPalette; }
-  virtual void ShowBackColorPalette() { colorPalette = BackColorPalette; }
-  virtual void HideColorPalette() { colorPalette = NoPalette; }
-  virtual void ShowTexturePalette() { texturePaletteShown = true; }
-  virtual void HideTexturePalette() { texturePaletteShown = false; }
+  virtual void ShowForeColorPalette();
+  virtual void ShowBackColorPalette();
+  virtual void HideColorPalette();
+  virtual void ShowTexturePalette();
+  virtual void HideTexturePalette();
+  VK_COLOR_PALETTE* GetColorPalette() const { return colorPaletteWindow; }
+  VK_TEXTURE_CLIENT* GetTextureClient() const { return textureClient; }
   PaletteKind ColorPaletteShown() const { return colorPalette; }
   bool TexturePaletteShown() const { return texturePaletteShown; }
   // The window that saves an element into the element library, over the rectangle (desktop
@@ -158,7 +266,16 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   void SetWorkplaceColor(uint32_t rgb);
 
  private:
+  class BrowserHook;
   void init();
+  // The paper, index, browser, root editor and first object of a full window.
+  void initPicture();
+  void hideFeedback();
+  void showFeedback();
+  // Slots of the menu cache.
+  enum MenuSlot { WorkplaceSlot = 0, ElCreateSlot, StartEdgeSlot, ObjectSlot, HelpSlot, NavigationSlot };
+  void endNavigation();
+  void navigationFeedback(bool rectangle, const VK_POINT& a, const VK_POINT& b);
   void applyView();
   enum ControlSet { AllControls = 0, EdgeControls = 1, ElementControls = 2 };
   void hideSet(ControlSet set);
@@ -174,6 +291,16 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   VK_GELEMENT* saverElement = nullptr;
   VK_GOBJECT* saverObject = nullptr;
   VK_TEXTURE* defaultTexture = nullptr;
+  VK_COLOR_PALETTE* colorPaletteWindow = nullptr;
+  VK_TEXTURE_CLIENT* textureClient = nullptr;
+  VK_FRAME* textureFrame = nullptr;
+  VK_MAGIC_MENU* menus[7] = {};
+  VK_OBJECT_PAPER* paper = nullptr;
+  VK_OBJECT_VIEW* objectView = nullptr;
+  VK_FRAME* browserFrame = nullptr;
+  VK_ROOT_EDITOR* ownRoot = nullptr;
+  BrowserHook* browserHook = nullptr;
+  static VK_GEDITOR_INTERFACE* current;
 
   VK_PSPACE space;
   VK_GRAPHICAL_EDITOR* rootEditor;
