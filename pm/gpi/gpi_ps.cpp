@@ -310,6 +310,27 @@ HPS pmCreateSurfacePS(cairo_surface_t* target) {
   return reinterpret_cast<HPS>(ps);
 }
 
+BOOL pmRetargetSurfacePS(HPS hps, cairo_surface_t* target) {
+  PS* ps = lookup(hps);
+  if (!ps || ps->kind != PSKind::Surface || !rasterFormat(target)) return FALSE;
+  if (ps->surface == target) return TRUE;
+  cairo_t* cr = cairo_create(target);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return FALSE;
+  }
+  cairo_set_antialias(cr, cairo_get_antialias(ps->cr));
+  cairo_destroy(ps->cr);
+  cairo_surface_destroy(ps->surface);
+  ps->cr = cr;
+  ps->surface = cairo_surface_reference(target);
+  ps->width = cairo_image_surface_get_width(target);
+  ps->height = cairo_image_surface_get_height(target);
+  updateMatrix(ps);
+  applyClip(ps, cr, 0, 0);
+  return TRUE;
+}
+
 BOOL pmSetPSWindowArea(HPS hps, POINTL origin, const RECTL* clip, ULONG nclip) {
   PS* ps = lookup(hps);
   if (!ps || (nclip && !clip)) return FALSE;

@@ -14,6 +14,9 @@ PM_API HPS pmCreateSurfacePS(cairo_surface_t* target);
 // all drawing to the union of `clip` (same coordinates, right/top exclusive). nclip == 0
 // removes the clip. Resets nothing else.
 PM_API BOOL pmSetPSWindowArea(HPS hps, POINTL origin, const RECTL* clip, ULONG nclip);
+// Moves a space made by pmCreateSurfacePS onto another surface of the same kind (the desktop's
+// when it is replaced by a larger one); its state, window area and clip stay.
+PM_API BOOL pmRetargetSurfacePS(HPS hps, cairo_surface_t* target);
 // Destroys any presentation space (surface, memory or export). An export space finishes its
 // file here; the result is FALSE when that failed.
 PM_API BOOL pmDestroySurfacePS(HPS hps);

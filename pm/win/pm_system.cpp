@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "impl/pm_backend.h"
+#include "pm_surface.h"
 
 namespace pmwin {
 
@@ -115,6 +116,14 @@ static bool makeDesktopSurface(LONG cx, LONG cy) {
     cairo_surface_destroy(surf);
     return false;
   }
+  // The windows' spaces draw into the desktop: they move to the new surface with it.
+  if (s.desktop) {
+    cairo_t* cr = cairo_create(surf);
+    cairo_set_source_surface(cr, s.desktop, 0, h - s.surfH);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  for (auto& kv : s.spaces) pmRetargetSurfacePS(kv.first, surf);
   if (s.desktop) cairo_surface_destroy(s.desktop);
   s.desktop = surf;
   s.surfW = w;

@@ -156,6 +156,25 @@ TEST_F(Painting, MovingAndHidingUncoverWhatIsBelow) {
   EXPECT_EQ(px(120, 120), (uint32_t)kRed);
 }
 
+// A larger display replaces the desktop's surface: a space kept for a window draws into the new
+// one (before, it went on drawing into the old surface, and the window stayed unpainted).
+TEST_F(Painting, AKeptSpaceDrawsOnAfterTheDesktopGrows) {
+  HWND a = make(HWND_DESKTOP, 10, 10, 100, 100, kRed);
+  run();
+  HPS hps = WinGetPS(a);
+  ASSERT_NE(hps, 0u);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  ASSERT_TRUE(pmResizeDesktop(1500, 1300));
+  run();
+  EXPECT_EQ(px(20, 20), (uint32_t)kRed);  // painted again on the new surface
+  RECTL all{0, 0, 100, 100};
+  WinFillRect(hps, &all, kBlue);
+  EXPECT_EQ(px(20, 20), (uint32_t)kBlue);
+  EXPECT_EQ(px(105, 105), (uint32_t)kBlue);
+  EXPECT_EQ(px(115, 115), kDesk);
+  WinReleasePS(hps);
+}
+
 TEST_F(Painting, AKeptSpaceFollowsItsWindowAndItsClip) {
   HWND a = make(HWND_DESKTOP, 10, 10, 100, 100, kRed);
   HWND cover = make(HWND_DESKTOP, 60, 10, 100, 100, kGreen);

@@ -23,8 +23,8 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// Where the editor window's lower-left corner lies on the desktop (the program says so).
-const int kX = 13, kY = 13;
+// Headless, the editor window's lower-left corner is the desktop's (the program says so).
+const int kX = 0, kY = 0;
 
 int run(const std::string& command, std::string& out) {
   const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";

@@ -85,11 +85,15 @@ class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
   void SelectObject(VK_GOBJECT* o) override {
     if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
   }
-  void Repaint() override { window->Invalidate(); }
+  void Repaint() override {
+    window->NoteChange();
+    window->Invalidate();
+  }
 
  private:
   void edit(VK_GOBJECT* o) {
     if (!o) return;
+    window->NoteChange();
     window->hideFeedback();
     window->ownRoot->AddNewObject(o);
     window->paper->SetCurrent(o);
@@ -293,6 +297,7 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
   ownRoot->AddNewObject(first);
   showFeedback();
   if (objectView) objectView->SelectObject(first);
+  NoteChange();
   Invalidate();
 }
 
@@ -401,6 +406,7 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
   rootEditor->DecodeHit(paper, hit);
   *lastHit = hit;
   lastEditResult = rootEditor->MakeYourBusiness(message, paper);
+  if (lastEditResult && message != WM_MOUSEMOVE) NoteChange();
   CalcShiftState();
   const char* text = nullptr;
   unsigned short pointerId = kIdlePointer;

@@ -176,6 +176,10 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // is left empty), the index and the browser are rebuilt and the first object is edited. An
   // empty list gets an empty "First Object". Scenarios running end first.
   void TakePicture(VK_SLIST& objects);
+  // A number that changes whenever the picture may have changed (a host compares it with the
+  // one it saw when it saved). NoteChange moves it on.
+  unsigned long Revision() const { return revision; }
+  void NoteChange() { ++revision; }
   VK_PSPACE& GetPresentationSpace() { return space; }
 
   // ---- Coordinates
@@ -301,6 +305,7 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   VK_ROOT_EDITOR* ownRoot = nullptr;
   BrowserHook* browserHook = nullptr;
   static VK_GEDITOR_INTERFACE* current;
+  unsigned long revision = 0;
 
   VK_PSPACE space;
   VK_GRAPHICAL_EDITOR* rootEditor;
