@@ -100,6 +100,9 @@ VK_GOBJECT* sample() {
   return o;
 }
 
+// What a sizeable frame with a title bar adds above its client: the sizing border and the title.
+const LONG kFrameTop = 3 + 19;
+
 // The folder a file is to be written into exists and may be written.
 bool checkWritableFolder(const char* path) {
   std::string dir(path);
@@ -177,7 +180,9 @@ int main(int argc, char** argv) {
   }
 
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
-  PMDISPLAYCONFIG cfg{kind, cx, cy, "vkdraw"};
+  // The desktop (our own, headless or in the display's window) is the editor window with the
+  // frame's sizing border and title above it; the frame is placed to fit it once it is made.
+  PMDISPLAYCONFIG cfg{kind, cx, cy + kFrameTop, "vkdraw"};
   pmConfigureDisplay(&cfg);
   VK_APPLICATION app;
   if (!app.IsValid()) {
@@ -197,8 +202,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vkdraw: the window cannot be made\n");
       return hostcli::kFailed;
     }
-    if (headless) {
-      // The editor window fills a desktop of its own size, below the frame's title.
+    {
+      // The editor window fills the desktop (our own, headless or in the display's window) from
+      // its lower-left corner, below the frame's title.
       RECTL r{0, 0, cx, cy};
       WinCalcFrameRect(frame.GetHandle(), &r, FALSE);
       pmResizeDesktop(cx, r.yTop);

@@ -841,6 +841,22 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   return TRUE;
 }
 
+BOOL pmQueryMenuItemCenter(PCSZ pszText, PPOINTL pptl) {
+  std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
+  if (open.empty() || !pptl) return FALSE;
+  const std::string want = pszText ? pszText : "";
+  HWND hwnd = open.back();
+  Menu* m = menuOf(hwnd);
+  for (const MItem& it : m->items) {
+    if ((it.mi.afStyle & MIS_SEPARATOR) || it.text != want) continue;
+    POINTL c{(it.rect.xLeft + it.rect.xRight) / 2, (it.rect.yBottom + it.rect.yTop) / 2};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &c, 1);
+    *pptl = c;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 ULONG pmChooseMenuItem(PCSZ pszText) {
   std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
   if (open.empty()) return PMCHOOSE_NOMENU;

@@ -95,6 +95,9 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 //   choose "TEXT"                   once idle, chooses the item TEXT of the innermost open popup
 //                                   menu as a click would (pmChooseMenuItem); \" and \\ stand
 //                                   for a quote and a backslash in TEXT
+//   locate "TEXT"                   once idle, prints 'menu item "TEXT" at X Y' (the item's
+//                                   middle, desktop coordinates) for an item of the innermost
+//                                   open popup menu
 //   quit                            posts WM_QUIT
 // MODS are shift, ctrl, alt (separate words or joined with '+'); they are held down around the
 // one event (key down before, key up after), so that modifier state follows key order.

@@ -15,7 +15,7 @@
 namespace pmwin {
 
 struct ScriptStep {
-  enum Kind { Input, Wait, Idle, Snapshot, Choose, Quit } kind = Input;
+  enum Kind { Input, Wait, Idle, Snapshot, Choose, Locate, Quit } kind = Input;
   std::vector<PMINPUT> inputs;
   ULONG ms = 0;
   std::string path;  // snapshot file; for choose, the item text (code page 866)
@@ -343,12 +343,12 @@ class Parser {
       }
       return true;
     }
-    if (cmd == "choose") {
-      std::string arg = line.substr(line.find("choose") + 6);
+    if (cmd == "choose" || cmd == "locate") {
+      std::string arg = line.substr(line.find(cmd) + cmd.size());
       size_t a = arg.find_first_not_of(" \t"), b = arg.find_last_not_of(" \t");
       arg = a == std::string::npos ? std::string() : arg.substr(a, b - a + 1);
       if (!quotedText(arg, &step->path, err)) return false;
-      step->kind = ScriptStep::Choose;
+      step->kind = cmd == "choose" ? ScriptStep::Choose : ScriptStep::Locate;
       return true;
     }
     if (cmd == "quit") {
@@ -393,6 +393,7 @@ bool scriptFeed() {
       case ScriptStep::Idle:
       case ScriptStep::Snapshot:
       case ScriptStep::Choose:
+      case ScriptStep::Locate:
         return false;  // waits for scriptIdleAction
     }
   }
@@ -439,6 +440,17 @@ bool scriptIdleAction() {
       case PMCHOOSE_NOMENU: runError(sc, st, "choose \"" + st.path + "\": no menu is open"); break;
       case PMCHOOSE_DISABLED: runError(sc, st, "choose \"" + st.path + "\": the item cannot be chosen"); break;
       default: runError(sc, st, "choose \"" + st.path + "\": the open menu has no such item"); break;
+    }
+    return true;
+  }
+  if (st.kind == ScriptStep::Locate) {
+    ++sc->next;
+    POINTL at;
+    if (pmQueryMenuItemCenter(st.path.c_str(), &at)) {
+      std::printf("menu item \"%s\" at %ld %ld\n", st.path.c_str(), static_cast<long>(at.x), static_cast<long>(at.y));
+      std::fflush(stdout);
+    } else {
+      runError(sc, st, "locate \"" + st.path + "\": the open menu has no such item");
     }
     return true;
   }
