@@ -362,13 +362,15 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseButtonClick(unsigned short button, const V
 vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                                                unsigned short character, unsigned short virtualKey) {
   currentKeys = keyFlags;
-  if (character == 'b') DesktopToBitmap();
-  if (character == 'c' && GetHandle()) {
+  // A key coming up may carry its character again; a press acts once, going down.
+  const unsigned short ch = (keyFlags & KC_KEYUP) ? 0 : character;
+  if (ch == 'b') DesktopToBitmap();
+  if (ch == 'c' && GetHandle()) {
     VK_COLOR_DIALOG dialog;
     delete dialog.RunModal(this);
   }
-  if (character == '-') ScaleScreen(1.0 - zoomStep);
-  if (character == '+') ScaleScreen(1.0 + zoomStep);
+  if (ch == '-') ScaleScreen(1.0 - zoomStep);
+  if (ch == '+') ScaleScreen(1.0 + zoomStep);
   if ((keyFlags & KC_VIRTUALKEY) && !(keyFlags & KC_KEYUP)) {
     const VK_RECTANGLE r = GetRectangle();
     const int32_t w = static_cast<int32_t>(r.Width() * scrollFraction);
@@ -519,6 +521,9 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     ps.XORDrawingOn();
     rootEditor->HideXOR(ps, nullptr);
   }
+  // The navigation rubber band likewise, and it comes back last.
+  const bool rubberBand = navFeedbackShown && (navigationMode == NavMove || navigationMode == NavScaleEnd);
+  if (rubberBand) drawNavigationFeedback(ps, navigationMode == NavScaleEnd, workPoint, secondPoint);
   limits = u.ToRECTL();
   GpiSetViewingLimits(ps, &limits);
   ps.XORDrawingOff();
@@ -550,6 +555,7 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     rootEditor->ShowXOR(ps, &at);
     ps.XORDrawingOff();
   }
+  if (rubberBand) drawNavigationFeedback(ps, navigationMode == NavScaleEnd, workPoint, secondPoint);
   GpiSetPattern(ps, PATSYM_DEFAULT);
   ps.XORDrawingOn();
   RefreshMouse();

@@ -275,7 +275,12 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // Slots of the menu cache.
   enum MenuSlot { WorkplaceSlot = 0, ElCreateSlot, StartEdgeSlot, ObjectSlot, HelpSlot, NavigationSlot };
   void endNavigation();
+  // Draws the navigation feedback (a line, or a rectangle's outline, between window points)
+  // and keeps whether it is shown.
   void navigationFeedback(bool rectangle, const VK_POINT& a, const VK_POINT& b);
+  // Takes away the feedback between the work point and the second point when it is shown.
+  void eraseNavigationFeedback(bool rectangle);
+  void drawNavigationFeedback(VK_PSPACE& ps, bool rectangle, const VK_POINT& a, const VK_POINT& b);
   void applyView();
   enum ControlSet { AllControls = 0, EdgeControls = 1, ElementControls = 2 };
   void hideSet(ControlSet set);
@@ -316,6 +321,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   unsigned long previousKeys, currentKeys;
   VK_QTREE* zorder;
   unsigned char navigationMode;
+  // The navigation feedback between the work point and the second point is on the screen.
+  bool navFeedbackShown = false;
   unsigned long lastEditResult;
 };
 
