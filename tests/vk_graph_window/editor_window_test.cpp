@@ -185,6 +185,20 @@ TEST_F(EditorWindow, InitMakesPaperBrowserRootEditorAndFirstObject) {
   EXPECT_EQ(win_->GetNavigationMode(), 0);
   EXPECT_STREQ(win_->GetDescription().Data(), kIdle);
   EXPECT_EQ(win_->GetMousePointer()->GetId(), 114);
+  // Its platform window is of the editor's own class and clips its siblings.
+  char cls[64] = {};
+  WinQueryClassName(win_->GetHandle(), sizeof cls, cls);
+  EXPECT_STREQ(cls, "VK_GEDITOR_INTERFACE::");
+  EXPECT_TRUE(WinQueryWindowULong(win_->GetHandle(), QWL_STYLE) & WS_CLIPSIBLINGS);
+  // A copy is a window of its own kind with a picture of its own.
+  std::unique_ptr<VK_OBJECT> copy(win_->Duplicate()), fresh(win_->NewSpecies());
+  for (VK_OBJECT* o : {copy.get(), fresh.get()}) {
+    ASSERT_EQ(o->ClassId(), VK_GEDITOR_INTERFACE::Id);
+    auto* w = static_cast<VK_GEDITOR_INTERFACE*>(o);
+    ASSERT_NE(w->GetPaper(), nullptr);
+    EXPECT_NE(w->GetPaper(), win_->GetPaper());
+    EXPECT_EQ(w->GetPaper()->Entries(), 1u);
+  }
 }
 
 // Every menu: where it is kept, its title and strip, whether tool buttons reach the window,

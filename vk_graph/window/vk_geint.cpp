@@ -105,6 +105,11 @@ VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE() : VK_VWINDOW() {
 
 VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(BareTag) : VK_VWINDOW() { init(); }
 
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_GEDITOR_INTERFACE& other) : VK_VWINDOW(other) {
+  init();
+  initPicture();
+}
+
 VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(HWND hwnd) : VK_VWINDOW(hwnd) {
   init();
   initPicture();
@@ -299,16 +304,28 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
 const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
 unsigned long VK_GEDITOR_INTERFACE::ClassId() const { return Id; }
 const unsigned long* VK_GEDITOR_INTERFACE::IdArray() const { return ids; }
+VK_OBJECT* VK_GEDITOR_INTERFACE::NewSpecies() const { return new VK_GEDITOR_INTERFACE; }
+VK_OBJECT* VK_GEDITOR_INTERFACE::Duplicate() const { return new VK_GEDITOR_INTERFACE(*this); }
 
+namespace {
+bool classRegistered = false;
+}  // namespace
+
+// Registering again is harmless, and a window system started anew (after WinTerminate) has
+// forgotten the class: it is registered whenever asked, and a window is made with it only
+// when that worked.
 void VK_GEDITOR_INTERFACE::RegisterClass() {
-  static bool registeredClass = false;
-  if (registeredClass) return;
-  if (WinRegisterClass(VK_APPLICATION::AnchorBlock(), "VK_GEDITOR_INTERFACE::", VK_Gobject_Editor_Proc, 0, 0))
-    registeredClass = true;
+  classRegistered =
+      WinRegisterClass(VK_APPLICATION::AnchorBlock(), "VK_GEDITOR_INTERFACE::", VK_Gobject_Editor_Proc, 0, 0) != 0;
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::SystemCreate() {
-  if (!VK_VWINDOW::SystemCreate()) return 0;
+  // A window made before the window system started registers its class now.
+  RegisterClass();
+  if (!PrepareCreate(GetParentWindow() ? VK_CF_CHILD : 0)) return 0;
+  AddStyle(WS_CLIPSIBLINGS);
+  if (!Create(classRegistered ? "VK_GEDITOR_INTERFACE::" : nullptr, "", WinDefWindowProc)) return 0;
+  if (!FinishCreate()) return 0;
   if (BindPresentationSpace(space)) {
     space.SetRGBMode();
     applyView();
