@@ -368,6 +368,17 @@ TEST_F(EditorWindow, KeysZoomOnceAPressAndScrollOnKeyDownOnly) {
   }
 }
 
+// 'c' runs the colour dialog modally: keys go to it until it is closed, then to the window again.
+TEST_F(EditorWindow, CKeyRunsTheColourDialogModally) {
+  WinSetFocus(HWND_DESKTOP, win_->GetHandle());
+  const VK_POINT at = win_->PaperToWindow(VK_POINT(500, 500));
+  script("char c\nkey right\nkey esc\n");
+  EXPECT_EQ(win_->PaperToWindow(VK_POINT(500, 500)), at);
+  EXPECT_TRUE(WinIsWindowEnabled(win_->GetHandle()));
+  script("key right\n");
+  EXPECT_EQ(win_->PaperToWindow(VK_POINT(500, 500)), VK_POINT(at.x - 40, at.y));
+}
+
 TEST_F(EditorWindow, ZoomStopsAtTheLastFactorNotAboveTen) {
   double expected = 1.0;
   for (int i = 0; i < 30; ++i) {
