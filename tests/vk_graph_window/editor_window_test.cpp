@@ -22,7 +22,9 @@
 #include "VK_PTR.h"
 #include "go_editr.h"
 #include "pm_display.h"
+#include "vk_elib.h"
 #include "vk_geint.h"
+#include "vk_test.h"
 #include "vk_goedt.h"
 #include "vk_mmenu.h"
 #include "vk_oview.h"
@@ -623,6 +625,47 @@ TEST_F(EditorWindow, CreationCommandsReachTheObjectEditorAndMarkTheMenus) {
     script("key esc\n");
     win_->GetRoot()->RemoveScenario();
   }
+}
+
+// "Use Lib": the element chosen in the library dialog is placed where the pointer takes it; the
+// dialog's event, which held the element, is gone by then.
+TEST_F(EditorWindow, LibraryElementIsPlacedAfterTheDialogEnds) {
+  vktest::TempDir dir;
+  {
+    std::unique_ptr<VK_GELEMENT> e(square(0, 0, 40));
+    e->SetName(VK_STRING("sq"));
+    ASSERT_TRUE(GetDefaultElementLib()->AddElement("sq", *e));
+  }
+  withSquare();
+  // Where the dialog's client will be: a frame of the same kind at the same place.
+  POINTL client{0, 0};
+  {
+    VK_FRAME probe(VK_VCOORD(VK_RECTANGLE(30, 80, 298, 261)), "Get from lib", new VK_FRAME_CLIENT,
+                   FCF_TITLEBAR | FCF_DLGBORDER);
+    probe.SetParentWindow(win_.get());
+    ASSERT_TRUE(probe.SystemCreate());
+    WinMapWindowPoints(probe.GetClient()->GetHandle(), HWND_DESKTOP, &client, 1);
+  }
+  run();
+  auto at = [&](long x, long y) { return std::to_string(client.x + x) + " " + std::to_string(client.y + y); };
+  // The first name, then "Create"; the dialog runs this when it is up.
+  std::string errors;
+  ASSERT_TRUE(pmRunInputScript("wait 100\nclick 1 " + at(50, 147) + "\nwait 200\nclick 1 " + at(50, 50) + "\n",
+                               "test", 0, &errors))
+      << errors;
+  const unsigned long before = firstObject()->Entries();
+  send(*win_, 203);
+  run();
+  EXPECT_TRUE(win_->GetObjectMenu()->IsItemChecked(111));
+  move(300, 200);
+  move(320, 210);
+  click(1, 320, 210);
+  ASSERT_EQ(firstObject()->Entries(), before + 1);
+  bool placed = false;
+  VK_SLIST_ITERATOR it(*firstObject());
+  while (VK_OBJECT* o = it()) placed = placed || static_cast<VK_GELEMENT*>(o)->GetName() == VK_STRING("sq");
+  EXPECT_TRUE(placed);
+  win_->GetRoot()->RemoveScenario();
 }
 
 // A window of its own for each container: the container fills its frame, the editor window
