@@ -668,6 +668,32 @@ TEST_F(EditorWindow, LibraryElementIsPlacedAfterTheDialogEnds) {
   win_->GetRoot()->RemoveScenario();
 }
 
+// Outside a container the scenario list comes up in the window's own popup menu (child 52), at
+// the work point; items that are not menu items are let go.
+TEST_F(EditorWindow, ScenarioListOutsideAContainerUsesTheWindowsOwnMenu) {
+  win_->SetWorkPoint(VK_POINT(60, 200));
+  VK_FROZEN_CALL sender;
+  auto* items = new VK_SLIST;
+  items->Append(new VK_MENU_ITEM("Rote element", 142));
+  items->Append(new VK_INT(7));
+  VK_EVENT e(110, items);
+  e.sender = &sender;
+  win_->EventHandle(&e);
+  run();
+  VK_WINDOW* held = win_->GetChild(VK_GEDITOR_INTERFACE::ScenarioListMenuId);
+  ASSERT_TRUE(held && held->IsKindOf(VK_VMENU::Id));
+  auto* menu = static_cast<VK_VMENU*>(held);
+  ASSERT_EQ(menu->Entries(), 1u);
+  EXPECT_STREQ(menu->At(0)->Data(), "Rote element");
+  EXPECT_EQ(menu->receiver, &sender);
+  ASSERT_TRUE(menu->IsVisible());
+  POINTL corner{0, menu->GetRectangle().y2 + 1};
+  WinMapWindowPoints(menu->GetHandle(), win_->GetHandle(), &corner, 1);
+  EXPECT_EQ(corner.x, 60);
+  EXPECT_EQ(corner.y, 200);
+  menu->Close();
+}
+
 // A window of its own for each container: the container fills its frame, the editor window
 // fills the container.
 class Container : public ::testing::Test {
