@@ -446,6 +446,46 @@ TEST_F(EditorWindow, PaintFillsOutsideThePaper) {
   for (const Case& c : far) EXPECT_EQ(desk(c.x, c.y), c.colour) << c.x << " " << c.y;
 }
 
+// Whatever the zoom and scroll, a repaint covers all of its area: pixels spoiled there come
+// back as a full repaint shows them, also at the window's edges and where two areas meet.
+TEST_F(EditorWindow, RepaintCoversItsAreaAtEveryZoom) {
+  withSquare();
+  // The first pixels (at most ten) where the window differs from `want`.
+  auto differing = [&](const std::vector<uint32_t>& want) {
+    const std::vector<uint32_t> now = pixels(*win_);
+    std::string bad;
+    for (size_t i = 0, n = 0; i < now.size() && n < 10; ++i)
+      if (now[i] != want[i]) bad += "(" + std::to_string(i % 400) + "," + std::to_string(i / 400) + ") ", ++n;
+    return bad;
+  };
+  // Everything inverted, without telling the window.
+  auto spoil = [&] {
+    VK_POINT c[2] = {VK_POINT(-10, -10), VK_POINT(410, 310)};
+    win_->TransformScreenPointToPaper(c, 2);
+    VK_PSPACE& ps = win_->GetPresentationSpace();
+    ps.XORDrawingOn();
+    ps.SetColor(0xFFFFFF);
+    ps.Box(VK_RECTANGLE(c[0], c[1]), DRO_OUTLINEFILL);
+  };
+  const double factors[] = {1.1, 1.1, 1.1, 0.9, 0.9, 0.9, 0.9, 0.9, 2.0, 3.0, 0.3};
+  for (double f : factors) {
+    win_->ScaleScreen(f);
+    win_->TransposeScreen(VK_POINT(7, -3));
+    const std::vector<uint32_t> full = repainted();
+    spoil();
+    win_->Invalidate();
+    run();
+    EXPECT_EQ(differing(full), "") << "whole window, scale " << win_->GetScaleFactor();
+    spoil();
+    const VK_RECTANGLE left(0, 0, 150, 299), right(151, 0, 399, 299);
+    win_->Invalidate(&left);
+    run();
+    win_->Invalidate(&right);
+    run();
+    EXPECT_EQ(differing(full), "") << "two halves, scale " << win_->GetScaleFactor();
+  }
+}
+
 // Navigation ends on a right click in every mode without moving the view; where a rubber band
 // is up, it goes with it, leaving what a full repaint shows.
 TEST_F(EditorWindow, RightClickEndsNavigationAndLeavesNoRubberBand) {

@@ -522,14 +522,18 @@ void VK_GEDITOR_INTERFACE::EstablishHitTolerance() const {
 // Painting
 
 vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
-  const VK_RECTANGLE wr = GetRectangle();
-  VK_POINT vp[2] = {VK_POINT(wr.x1, wr.y1), VK_POINT(wr.x2, wr.y2)};
-  VK_POINT up[2] = {update.LowerLeft(), update.UpperRight()};
-  for (VK_POINT& p : vp) p = deviceToWorld(view, p);
-  for (VK_POINT& p : up) p = deviceToWorld(view, p);
-  VK_RECTANGLE v(vp[0], vp[1]), u(up[0], up[1]);
-  v.Normalize();
-  u.Normalize();
+  // The window and the update area in paper units. Paper units and pixels round differently
+  // at most zooms, so both are taken a pixel and a unit wider all round: otherwise an edge
+  // column or row of the update area could stay unpainted. Drawing is clipped to the update
+  // area all the same.
+  const auto toPaper = [this](VK_RECTANGLE r) {
+    r.Normalize();
+    VK_POINT c[2] = {deviceToWorld(view, VK_POINT(r.x1 - 1, r.y1 - 1)), deviceToWorld(view, VK_POINT(r.x2 + 1, r.y2 + 1))};
+    VK_RECTANGLE p(c[0], c[1]);
+    p.Normalize();
+    return VK_RECTANGLE(p.x1 - 1, p.y1 - 1, p.x2 + 1, p.y2 + 1);
+  };
+  const VK_RECTANGLE v = toPaper(GetRectangle()), u = toPaper(update);
 
   // The feedback goes first, so that painting over it leaves no half of it behind.
   RECTL limits = v.ToRECTL();
