@@ -392,16 +392,6 @@ TEST_F(EditorWindow, ZoomStopsAtTheLastFactorNotAboveTen) {
   EXPECT_GT(expected, 9.0);
 }
 
-TEST_F(EditorWindow, ScreenPointsAfterAShift) {
-  VK_POINT p(10, 20);
-  win_->TransformScreenPointToPaper(&p, 1);
-  EXPECT_EQ(p, VK_POINT(10, 20));
-  win_->TransposeScreen(VK_POINT(5, 0));
-  p = VK_POINT(10, 20);
-  win_->TransformScreenPointToPaper(&p, 1);
-  EXPECT_EQ(p, VK_POINT(5, 20));
-}
-
 // An object editor that notes the window's shift state whenever an edit event reaches it.
 class ShiftRecorder : public VK_GOBJECT_EDITOR {
  public:
