@@ -392,6 +392,41 @@ TEST_F(EditorWindow, ZoomStopsAtTheLastFactorNotAboveTen) {
   EXPECT_GT(expected, 9.0);
 }
 
+// A window handed in: the editor window takes over its input and painting, has its own
+// popup menu for scenario lists and leaves the window to its maker.
+TEST(StandAloneEditor, TakesOverAWindowHandedIn) {
+  PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, 640, 480, nullptr};
+  ASSERT_TRUE(pmConfigureDisplay(&cfg));
+  HAB hab = WinInitialize(0);
+  ASSERT_NE(hab, 0u);
+  ASSERT_NE(WinCreateMsgQueue(hab, 0), 0u);
+  ASSERT_TRUE(WinRegisterClass(hab, "host client", WinDefWindowProc, 0, 0));
+  HWND h = WinCreateWindow(HWND_DESKTOP, "host client", "", WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(h, 0u);
+  {
+    VK_GEDITOR_INTERFACE w(h);
+    EXPECT_TRUE(w.IsFlag(VK_GEDITOR_INTERFACE::StandAlone));
+    VK_WINDOW* list = w.GetChild(VK_GEDITOR_INTERFACE::ScenarioListMenuId);
+    ASSERT_TRUE(list && list->IsKindOf(VK_VMENU::Id));
+    // Painting: the paper moved right shows the strip left of it.
+    w.TransposeScreen(VK_POINT(50, 0));
+    runPending();
+    EXPECT_EQ(desk(20, 100), 0x008080u);
+    EXPECT_EQ(desk(80, 100), w.GetWorkplaceColor());
+    // Input: a right click on the empty paper opens the workplace menu.
+    std::string errors;
+    ASSERT_TRUE(pmRunInputScript("click 2 200 150\n", "test", 0, &errors)) << errors;
+    runPending();
+    EXPECT_TRUE(w.GetWorkplaceMenu()->IsVisible());
+    w.GetWorkplaceMenu()->Close();
+    runPending();
+  }
+  // The window stays its maker's.
+  EXPECT_TRUE(WinIsWindow(hab, h));
+  WinDestroyWindow(h);
+  WinTerminate(hab);
+}
+
 // An object editor that notes the window's shift state whenever an edit event reaches it.
 class ShiftRecorder : public VK_GOBJECT_EDITOR {
  public:
