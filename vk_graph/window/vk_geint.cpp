@@ -109,6 +109,11 @@ VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE() : VK_VWINDOW() {
 
 VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(BareTag) : VK_VWINDOW() { init(); }
 
+VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(const VK_GEDITOR_INTERFACE& other) : VK_VWINDOW(other) {
+  init();
+  initPicture();
+}
+
 VK_GEDITOR_INTERFACE::VK_GEDITOR_INTERFACE(HWND hwnd) : VK_VWINDOW(hwnd) {
   init();
   initPicture();
@@ -304,16 +309,28 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
 const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
 unsigned long VK_GEDITOR_INTERFACE::ClassId() const { return Id; }
 const unsigned long* VK_GEDITOR_INTERFACE::IdArray() const { return ids; }
+VK_OBJECT* VK_GEDITOR_INTERFACE::NewSpecies() const { return new VK_GEDITOR_INTERFACE; }
+VK_OBJECT* VK_GEDITOR_INTERFACE::Duplicate() const { return new VK_GEDITOR_INTERFACE(*this); }
 
+namespace {
+bool classRegistered = false;
+}  // namespace
+
+// Registering again is harmless, and a window system started anew (after WinTerminate) has
+// forgotten the class: it is registered whenever asked, and a window is made with it only
+// when that worked.
 void VK_GEDITOR_INTERFACE::RegisterClass() {
-  static bool registeredClass = false;
-  if (registeredClass) return;
-  if (WinRegisterClass(VK_APPLICATION::AnchorBlock(), "VK_GEDITOR_INTERFACE::", VK_Gobject_Editor_Proc, 0, 0))
-    registeredClass = true;
+  classRegistered =
+      WinRegisterClass(VK_APPLICATION::AnchorBlock(), "VK_GEDITOR_INTERFACE::", VK_Gobject_Editor_Proc, 0, 0) != 0;
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::SystemCreate() {
-  if (!VK_VWINDOW::SystemCreate()) return 0;
+  // A window made before the window system started registers its class now.
+  RegisterClass();
+  if (!PrepareCreate(GetParentWindow() ? VK_CF_CHILD : 0)) return 0;
+  AddStyle(WS_CLIPSIBLINGS);
+  if (!Create(classRegistered ? "VK_GEDITOR_INTERFACE::" : nullptr, "", WinDefWindowProc)) return 0;
+  if (!FinishCreate()) return 0;
   if (BindPresentationSpace(space)) {
     space.SetRGBMode();
     applyView();
@@ -367,13 +384,15 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseButtonClick(unsigned short button, const V
 vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                                                unsigned short character, unsigned short virtualKey) {
   currentKeys = keyFlags;
-  if (character == 'b') DesktopToBitmap();
-  if (character == 'c' && GetHandle()) {
+  // A key coming up may carry its character again; a press acts once, going down.
+  const unsigned short ch = (keyFlags & KC_KEYUP) ? 0 : character;
+  if (ch == 'b') DesktopToBitmap();
+  if (ch == 'c' && GetHandle()) {
     VK_COLOR_DIALOG dialog;
     delete dialog.RunModal(this);
   }
-  if (character == '-') ScaleScreen(1.0 - zoomStep);
-  if (character == '+') ScaleScreen(1.0 + zoomStep);
+  if (ch == '-') ScaleScreen(1.0 - zoomStep);
+  if (ch == '+') ScaleScreen(1.0 + zoomStep);
   if ((keyFlags & KC_VIRTUALKEY) && !(keyFlags & KC_KEYUP)) {
     const VK_RECTANGLE r = GetRectangle();
     const int32_t w = static_cast<int32_t>(r.Width() * scrollFraction);
@@ -509,14 +528,18 @@ void VK_GEDITOR_INTERFACE::EstablishHitTolerance() const {
 // Painting
 
 vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
-  const VK_RECTANGLE wr = GetRectangle();
-  VK_POINT vp[2] = {VK_POINT(wr.x1, wr.y1), VK_POINT(wr.x2, wr.y2)};
-  VK_POINT up[2] = {update.LowerLeft(), update.UpperRight()};
-  for (VK_POINT& p : vp) p = deviceToWorld(view, p);
-  for (VK_POINT& p : up) p = deviceToWorld(view, p);
-  VK_RECTANGLE v(vp[0], vp[1]), u(up[0], up[1]);
-  v.Normalize();
-  u.Normalize();
+  // The window and the update area in paper units. Paper units and pixels round differently
+  // at most zooms, so both are taken a pixel and a unit wider all round: otherwise an edge
+  // column or row of the update area could stay unpainted. Drawing is clipped to the update
+  // area all the same.
+  const auto toPaper = [this](VK_RECTANGLE r) {
+    r.Normalize();
+    VK_POINT c[2] = {deviceToWorld(view, VK_POINT(r.x1 - 1, r.y1 - 1)), deviceToWorld(view, VK_POINT(r.x2 + 1, r.y2 + 1))};
+    VK_RECTANGLE p(c[0], c[1]);
+    p.Normalize();
+    return VK_RECTANGLE(p.x1 - 1, p.y1 - 1, p.x2 + 1, p.y2 + 1);
+  };
+  const VK_RECTANGLE v = toPaper(GetRectangle()), u = toPaper(update);
 
   // The feedback goes first, so that painting over it leaves no half of it behind.
   RECTL limits = v.ToRECTL();
@@ -525,6 +548,9 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     ps.XORDrawingOn();
     rootEditor->HideXOR(ps, nullptr);
   }
+  // The navigation rubber band likewise, and it comes back last.
+  const bool rubberBand = navFeedbackShown && (navigationMode == NavMove || navigationMode == NavScaleEnd);
+  if (rubberBand) drawNavigationFeedback(ps, navigationMode == NavScaleEnd, workPoint, secondPoint);
   limits = u.ToRECTL();
   GpiSetViewingLimits(ps, &limits);
   ps.XORDrawingOff();
@@ -556,6 +582,7 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     rootEditor->ShowXOR(ps, &at);
     ps.XORDrawingOff();
   }
+  if (rubberBand) drawNavigationFeedback(ps, navigationMode == NavScaleEnd, workPoint, secondPoint);
   GpiSetPattern(ps, PATSYM_DEFAULT);
   ps.XORDrawingOn();
   RefreshMouse();

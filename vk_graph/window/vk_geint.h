@@ -74,16 +74,22 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // the presentation space to it.
   explicit VK_GEDITOR_INTERFACE(HWND hwnd);
   explicit VK_GEDITOR_INTERFACE(const VK_VCOORD& position);
-  VK_GEDITOR_INTERFACE(const VK_GEDITOR_INTERFACE&) = delete;
+  // The window's attributes; a picture and editors of its own, as a new window has.
+  VK_GEDITOR_INTERFACE(const VK_GEDITOR_INTERFACE& other);
   VK_GEDITOR_INTERFACE& operator=(const VK_GEDITOR_INTERFACE&) = delete;
   ~VK_GEDITOR_INTERFACE() override;
 
   const char* ClassName() const override;
   unsigned long ClassId() const override;
   const unsigned long* IdArray() const override;
+  VK_OBJECT* NewSpecies() const override;
+  VK_OBJECT* Duplicate() const override;
 
   // Registers the window class "VK_GEDITOR_INTERFACE::" once per process.
   static void RegisterClass();
+  // Makes the platform window of the class "VK_GEDITOR_INTERFACE::" (clipping its siblings)
+  // inside the parent window, or on the desktop without one; false while the parent has no
+  // platform window.
   vk_boolean SystemCreate() override;
   vk_boolean Paint(VK_PSPACE& ps, VK_RECTANGLE& update) override;
   vk_boolean MouseMove(const VK_POINT& point, unsigned short hitTest, unsigned short keyFlags) override;
@@ -279,7 +285,12 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // Slots of the menu cache.
   enum MenuSlot { WorkplaceSlot = 0, ElCreateSlot, StartEdgeSlot, ObjectSlot, HelpSlot, NavigationSlot };
   void endNavigation();
+  // Draws the navigation feedback (a line, or a rectangle's outline, between window points)
+  // and keeps whether it is shown.
   void navigationFeedback(bool rectangle, const VK_POINT& a, const VK_POINT& b);
+  // Takes away the feedback between the work point and the second point when it is shown.
+  void eraseNavigationFeedback(bool rectangle);
+  void drawNavigationFeedback(VK_PSPACE& ps, bool rectangle, const VK_POINT& a, const VK_POINT& b);
   void applyView();
   enum ControlSet { AllControls = 0, EdgeControls = 1, ElementControls = 2 };
   void hideSet(ControlSet set);
@@ -321,6 +332,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   unsigned long previousKeys, currentKeys;
   VK_QTREE* zorder;
   unsigned char navigationMode;
+  // The navigation feedback between the work point and the second point is on the screen.
+  bool navFeedbackShown = false;
   unsigned long lastEditResult;
 };
 

@@ -8,6 +8,7 @@
 #include "VK_FRAME.h"
 #include "VK_GEDIT.h"
 #include "VK_VCOORD.h"
+#include "go_editr.h"
 #include "vk_elib.h"
 #include "vk_geint.h"
 #include "vk_goedt.h"
@@ -36,8 +37,9 @@ VK_MAGIC_ITEM* item(const ItemRow& r) {
                            r.second ? new VK_BITMAP(r.second) : nullptr);
 }
 
+// A titled menu has the tear-off strip; an untitled one is made without it.
 VK_MAGIC_MENU* menuOf(const char* title, bool titled, const ItemRow* rows, size_t n) {
-  auto* m = titled ? new VK_MAGIC_MENU(title, 1) : new VK_MAGIC_MENU();
+  auto* m = new VK_MAGIC_MENU(titled ? title : "", titled ? 1 : 0);
   for (size_t i = 0; i < n; ++i) m->Append(item(rows[i]), MIS_OWNERDRAW);
   m->SetItemChoiceHook(editorItemChoice);
   return m;
@@ -72,7 +74,7 @@ const unsigned short kNavigationPointer[6] = {0, 156, 157, 158, 100, 158};
 
 VK_MAGIC_MENU* VK_GEDITOR_INTERFACE::GetWorkplaceMenu() {
   if (menus[WorkplaceSlot]) return menus[WorkplaceSlot];
-  auto* m = new VK_MAGIC_MENU();
+  auto* m = new VK_MAGIC_MENU("", 0);
   m->Append(item({"Paper", 212, 354, 0}), MIS_OWNERDRAW);
   m->AppendSubmenu(item({"Object", 218, 411, 0}), GetObjectMenu(), MIS_OWNERDRAW);
   m->AppendSubmenu(item({"Navigation", 214, 355, 0}), GetNavigationMenu(), MIS_OWNERDRAW);
@@ -176,13 +178,24 @@ vk_boolean VK_GEDITOR_INTERFACE::CreateNewObject(VK_OBJECT*, VK_EVENT*, unsigned
 vk_boolean VK_GEDITOR_INTERFACE::ShowScenarioList(VK_OBJECT* data, VK_EVENT* event, unsigned short, VK_FROZEN_CALL*) {
   if (!data || !data->IsKindOf(4097)) return 1;
   VK_COLLECTION* items = static_cast<VK_COLLECTION*>(data);
-  VK_VMENU* menu = nullptr;
-  VK_WINDOW* held = GetChild(ScenarioListMenuId);
-  if (held && held->IsKindOf(VK_VMENU::Id)) {
-    menu = static_cast<VK_VMENU*>(held);
+  // A hosted window shows the list in its container's work menu, at the work point mapped
+  // into the container; a window handed in (or one in another kind of window) in its own.
+  VK_WINDOW* parent = GetParentWindow();
+  GO_EDITOR* container = !IsFlag(StandAlone) && parent && parent->IsKindOf(GO_EDITOR::Id)
+                             ? static_cast<GO_EDITOR*>(parent)
+                             : nullptr;
+  VK_VMENU* menu = container ? container->GetWorkMenu() : nullptr;
+  VK_POINT at = workPoint;
+  if (menu) {
+    container->RecalcPosition(*this, at);
   } else {
-    menu = new VK_VMENU;
-    AddChild(ScenarioListMenuId, menu);
+    VK_WINDOW* held = GetChild(ScenarioListMenuId);
+    if (held && held->IsKindOf(VK_VMENU::Id)) {
+      menu = static_cast<VK_VMENU*>(held);
+    } else {
+      menu = new VK_VMENU;
+      AddChild(ScenarioListMenuId, menu);
+    }
   }
   menu->Clear();
   while (VK_OBJECT* o = items->GetFirst()) {
@@ -193,22 +206,23 @@ vk_boolean VK_GEDITOR_INTERFACE::ShowScenarioList(VK_OBJECT* data, VK_EVENT* eve
   }
   AddZOrder(menu);
   if (event && event->sender) menu->ChangeResiver(event->sender);
-  menu->PopUp(workPoint);
+  menu->PopUp(at);
   return 1;
 }
 
 namespace {
 // What every creation command leaves in the menus: "Edit Objects" and "Edit Element" marked,
-// so that the next click lands in the new element.
+// so that the next click lands in the new element. The object editors' element menu is the
+// one they keep in this window, whether or not an object editor runs now.
 void markCreation(VK_GEDITOR_INTERFACE* w) {
   VK_MAGIC_MENU* objects = w->GetObjectMenu();
   objects->UnmarkAllItems();
   objects->MarkItem(111);
-  if (VK_GOBJECT_EDITOR* e = VK_GEDITOR_INTERFACE::CurrentObjectEditor()) {
-    if (VK_MAGIC_MENU* elements = e->GetElementMenu()) {
-      elements->UnmarkAllItems();
-      elements->MarkItem(120);
-    }
+  VK_WINDOW* held = w->GetChild(VK_GOBJECT_EDITOR::ElementMenuId);
+  if (held && held->IsKindOf(VK_MAGIC_MENU::Id)) {
+    auto* elements = static_cast<VK_MAGIC_MENU*>(held);
+    elements->UnmarkAllItems();
+    elements->MarkItem(120);
   }
 }
 }  // namespace
@@ -238,8 +252,9 @@ vk_boolean VK_GEDITOR_INTERFACE::CreateElementUseLib(VK_OBJECT*, VK_EVENT*, unsi
                     FCF_TITLEBAR | FCF_DLGBORDER);
     std::unique_ptr<VK_EVENT> result(GetHandle() ? dialog.RunModal(this) : nullptr);
     VK_GOBJECT_EDITOR* e = ownRoot ? ownRoot->GetObjectEditor() : nullptr;
+    // The event holds its element and lets it go with it; the editor keeps a copy of its own.
     if (result && result->data && e && result->data->IsKindOf(VK_GELEMENT::Id))
-      e->CreateElementUseLib(static_cast<VK_GELEMENT*>(result->data));
+      e->CreateElementUseLib(static_cast<VK_GELEMENT*>(result->data->Duplicate()));
   }
   markCreation(this);
   return 1;
@@ -250,6 +265,8 @@ vk_boolean VK_GEDITOR_INTERFACE::CreateElementUseLib(VK_OBJECT*, VK_EVENT*, unsi
 
 vk_boolean VK_GEDITOR_INTERFACE::MakeNavigation(VK_OBJECT*, VK_EVENT* event, unsigned short, VK_FROZEN_CALL*) {
   if (!event) return 1;
+  // A command chosen while another runs starts afresh: its rubber band goes first.
+  if (event->id >= 227 && event->id <= 229) eraseNavigationFeedback(navigationMode == NavScaleEnd);
   switch (event->id) {
     case 227: navigationMode = NavCenter; break;
     case 228: navigationMode = NavMark; break;
@@ -268,20 +285,31 @@ void VK_GEDITOR_INTERFACE::endNavigation() {
   SetMousePointer(114);
 }
 
-// One line or rectangle outline in white, drawn exclusive-or: drawn twice, it is gone.
+// One line or rectangle outline in white, drawn exclusive-or: drawn twice, it is gone. Whether
+// it is on the screen is kept, so that only what was drawn is taken away (a mark without a
+// pointer move since has drawn nothing yet) and a repaint can put it back.
 void VK_GEDITOR_INTERFACE::navigationFeedback(bool rectangle, const VK_POINT& a, const VK_POINT& b) {
-  if (!space.IsValid()) return;
+  navFeedbackShown = !navFeedbackShown;
+  drawNavigationFeedback(space, rectangle, a, b);
+}
+
+void VK_GEDITOR_INTERFACE::eraseNavigationFeedback(bool rectangle) {
+  if (navFeedbackShown) navigationFeedback(rectangle, workPoint, secondPoint);
+}
+
+void VK_GEDITOR_INTERFACE::drawNavigationFeedback(VK_PSPACE& ps, bool rectangle, const VK_POINT& a, const VK_POINT& b) {
+  if (!ps.IsValid()) return;
   VK_POINT p[2] = {a, b};
   TransformScreenPointToPaper(p, 2);
-  space.XORDrawingOn();
-  space.SetColor(0xFFFFFF);
+  ps.XORDrawingOn();
+  ps.SetColor(0xFFFFFF);
   if (rectangle) {
     VK_RECTANGLE r(p[0], p[1]);
     r.Normalize();
-    space.Box(r, DRO_OUTLINE);
+    ps.Box(r, DRO_OUTLINE);
   } else {
-    space.Move(p[0]);
-    space.Line(p[1]);
+    ps.Move(p[0]);
+    ps.Line(p[1]);
   }
 }
 
@@ -322,18 +350,18 @@ unsigned char VK_GEDITOR_INTERFACE::MoveOnVector(unsigned long message, const VK
     return NavMark;
   }
   if (message == WM_MOUSEMOVE) {
-    navigationFeedback(false, workPoint, secondPoint);
+    eraseNavigationFeedback(false);
     secondPoint = m;
     navigationFeedback(false, workPoint, m);
     return NavMove;
   }
   if (message == WM_BUTTON1CLICK) {
-    navigationFeedback(false, workPoint, secondPoint);
+    eraseNavigationFeedback(false);
     TransposeScreen(VK_POINT(m.x - workPoint.x, m.y - workPoint.y));
     return NavMark;
   }
   if (message == WM_BUTTON2CLICK) {
-    navigationFeedback(false, workPoint, secondPoint);
+    eraseNavigationFeedback(false);
     endNavigation();
     return Editing;
   }
@@ -356,13 +384,13 @@ unsigned char VK_GEDITOR_INTERFACE::MouseScale(unsigned long message, const VK_P
     return NavScaleStart;
   }
   if (message == WM_MOUSEMOVE) {
-    navigationFeedback(true, workPoint, secondPoint);
+    eraseNavigationFeedback(true);
     secondPoint = m;
     navigationFeedback(true, workPoint, m);
     return NavScaleEnd;
   }
   if (message == WM_BUTTON1CLICK) {
-    navigationFeedback(true, workPoint, secondPoint);
+    eraseNavigationFeedback(true);
     VK_RECTANGLE r(workPoint, secondPoint);
     r.Normalize();
     const VK_RECTANGLE w = GetRectangle();
@@ -374,7 +402,7 @@ unsigned char VK_GEDITOR_INTERFACE::MouseScale(unsigned long message, const VK_P
     return NavScaleStart;
   }
   if (message == WM_BUTTON2CLICK) {
-    navigationFeedback(true, workPoint, secondPoint);
+    eraseNavigationFeedback(true);
     endNavigation();
     return Editing;
   }
