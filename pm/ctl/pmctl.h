@@ -335,6 +335,14 @@ typedef PAGESELECTNOTIFY* PPAGESELECTNOTIFY;
 // owner given to WinPopupMenu as WM_COMMAND with the item's id; measure and draw requests of
 // owner-drawn items, WM_INITMENU, WM_MENUSELECT and WM_MENUEND go to that owner too, for the
 // items of the submenus as well.
+// Ours in part: a menu of style MS_ACTIONBAR is a menu bar, its items side by side, made
+// inside a frame (FCF_MENU makes one under FID_MENU). Pressing an item opens its submenu below
+// it (an item without one is chosen at once); while one is open the pointer moves from item to
+// item, Left and Right go to the neighbours. F10 gives the keyboard to the bar, Alt with an
+// item's mnemonic letter opens it. Choices go to the bar's owner, as a popup's go to the owner
+// given to WinPopupMenu.
+#define MS_ACTIONBAR 0x00000001L
+
 #define MIT_END (-1)
 #define MIT_NONE (-1)
 #define MIT_ERROR (-1)
