@@ -130,6 +130,7 @@ vk_boolean VK_FRAME::SetMenuBar(VK_MENU_BAR* bar) {
   if (!bar) return 0;
   if (GetHandle() && !(frameFlags & FCF_MENU)) return 0;
   frameFlags |= FCF_MENU;
+  if (!bar->receiver && receiver) bar->ChangeResiver(receiver);
   if (!GetHandle()) return AddChild(FID_MENU, bar);
   bar->SetPosition(nullptr);
   if (!AddChild(FID_MENU, bar)) return 0;
@@ -221,6 +222,7 @@ vk_boolean VK_FRAME::IsMaximized() const {
 VK_FROZEN_CALL* VK_FRAME::ChangeResiver(VK_FROZEN_CALL* newReceiver) {
   VK_FROZEN_CALL* old = VK_VWINDOW::ChangeResiver(newReceiver);
   if (VK_WINDOW* client = GetClient()) client->ChangeResiver(newReceiver);
+  if (VK_MENU_BAR* bar = GetMenuBar()) bar->ChangeResiver(newReceiver);
   return old;
 }
 

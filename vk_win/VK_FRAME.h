@@ -61,7 +61,8 @@ class VK_WIN_API VK_FRAME : public VK_VWINDOW {
   vk_boolean SystemCreate() override;
   // The frame is painted by the platform (border, title bar), then Paint draws over it.
   MRESULT SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP defaultProc) override;
-  // The client gets the same receiver: what it sends goes where the frame's events go.
+  // The client and the menu bar get the same receiver: what they send goes where the frame's
+  // events go.
   VK_FROZEN_CALL* ChangeResiver(VK_FROZEN_CALL* newReceiver) override;
 
   // Takes a client (a client already there is destroyed).
