@@ -40,11 +40,20 @@ bool disabledInBar(HWND frame, USHORT cmd) {
 
 }  // namespace
 
+// The frame around this one, else the frame of the window owning it (a tool window's main
+// window), or 0.
+HWND outerFrame(HWND f) {
+  if (HWND p = frameOf(WinQueryWindow(f, QW_PARENT))) return p;
+  return frameOf(WinQueryWindow(f, QW_OWNER));
+}
+
 bool translateAccel(HWND focus, ULONG fl, ULONG ch, USHORT vk) {
-  // The frames around the focus, innermost first.
-  for (HWND f = frameOf(focus); f; f = frameOf(WinQueryWindow(f, QW_PARENT))) {
+  // The frames around the focus, innermost first, then those owning them; a disabled one
+  // (whose modal dialog runs) takes no keys.
+  int depth = 0;
+  for (HWND f = frameOf(focus); f && depth < 16; f = outerFrame(f), ++depth) {
     Window* w = win(f);
-    if (!w) break;
+    if (!w || !enabledChain(w)) break;
     auto it = tables().find(w->accel);
     if (it != tables().end()) {
       for (const ACCEL& a : it->second) {

@@ -176,6 +176,24 @@ TEST_F(MenuBar, AcceleratorTables) {
   const ACCEL bad[] = {{AF_CONTROL, 'n', 1}, {AF_CHAR | AF_VIRTUALKEY, 'n', 1}, {AF_CHAR, 0, 1}};
   for (const ACCEL& a : bad) EXPECT_EQ(pmCreateAccelTable(&a, 1), 0u);
   EXPECT_FALSE(WinSetAccelTable(hab_, accel_, client_));  // frames only
+  // A tool window the frame owns passes the frame's keys on; not while the frame is disabled.
+  ULONG fl = FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW;
+  HWND toolClient = 0;
+  HWND tool = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "rec", "Tool", 0, 0, 6, &toolClient);
+  WinSetOwner(tool, frame_);
+  WinSetWindowPos(tool, HWND_TOP, 330, 20, 60, 60, SWP_MOVE | SWP_SIZE);
+  WinSetFocus(HWND_DESKTOP, toolClient);
+  script("key n ctrl");
+  run();
+  EXPECT_EQ(got(), (std::vector<std::string>{"cmd 101 src " + std::to_string(CMDSRC_ACCELERATOR)}));
+  log().recs.clear();
+  WinEnableWindow(frame_, FALSE);
+  script("key n ctrl");
+  run();
+  EXPECT_TRUE(got().empty());
+  WinEnableWindow(frame_, TRUE);
+  WinSetFocus(HWND_DESKTOP, client_);
+  log().recs.clear();
   // A destroyed table is no frame's any more.
   ASSERT_TRUE(WinDestroyAccelTable(accel_));
   EXPECT_EQ(WinQueryAccelTable(hab_, frame_), 0u);
