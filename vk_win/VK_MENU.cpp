@@ -2,18 +2,22 @@
 
 #include "VK_APP.h"
 #include "VK_FACT.h"
+#include "VK_FRAME.h"
 
 namespace {
 
 const unsigned long itemIds[] = {VK_MENU_ITEM::Id, 4096, 0};
 const unsigned long menuIds[] = {VK_VMENU::Id, VK_CONTROL::Id, VK_VWINDOW::Id, VK_WINDOW::Id, 4864, 4096, 0};
+const unsigned long barIds[] = {VK_MENU_BAR::Id, VK_VMENU::Id, VK_CONTROL::Id, VK_VWINDOW::Id, VK_WINDOW::Id, 4864, 4096, 0};
 
 VK_OBJECT* createItem() { return new VK_MENU_ITEM(); }
 VK_OBJECT* createMenu() { return new VK_VMENU(); }
+VK_OBJECT* createBar() { return new VK_MENU_BAR(); }
 
 [[maybe_unused]] const vk_boolean registered =
     AddCreatorToFactory(VK_MENU_ITEM::Id, "VK_MENU_ITEM::", createItem) &&
-    AddCreatorToFactory(VK_VMENU::Id, "VK_VMENU::", createMenu);
+    AddCreatorToFactory(VK_VMENU::Id, "VK_VMENU::", createMenu) &&
+    AddCreatorToFactory(VK_MENU_BAR::Id, "VK_MENU_BAR::", createBar);
 
 }  // namespace
 
@@ -79,8 +83,12 @@ vk_boolean VK_VMENU::SystemCreate() {
   // The menu is its own owner: what it asks about its items comes back to this object.
   WinSetOwner(GetHandle(), GetHandle());
   if (topSpace) WinSendMsg(GetHandle(), MM_SETTOPSPACE, MPFROMSHORT(topSpace), MPVOID);
-  for (const Entry& e : items) insertItem(e);
+  insertAll();
   return FinishCreate();
+}
+
+void VK_VMENU::insertAll() {
+  for (const Entry& e : items) insertItem(e);
 }
 
 MRESULT VK_VMENU::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
@@ -308,4 +316,52 @@ vk_boolean VK_VMENU::deliver(VK_MENU_ITEM* item) {
     if (m->GetParentWindow()) return SendEvent(&event, m->GetParentWindow());
   }
   return 0;
+}
+
+// ---- VK_MENU_BAR
+
+VK_MENU_BAR::VK_MENU_BAR() {
+  ClearFlag(VK_WF_POPUP);
+  AddStyle(WS_VISIBLE | MS_ACTIONBAR);
+  SetId(FID_MENU);
+}
+
+VK_MENU_BAR::VK_MENU_BAR(const VK_MENU_BAR& other) : VK_VMENU(other) {
+  ClearFlag(VK_WF_POPUP);
+  SetId(FID_MENU);
+}
+
+const char* VK_MENU_BAR::ClassName() const { return "VK_MENU_BAR::"; }
+unsigned long VK_MENU_BAR::ClassId() const { return Id; }
+const unsigned long* VK_MENU_BAR::IdArray() const { return barIds; }
+VK_OBJECT* VK_MENU_BAR::NewSpecies() const { return new VK_MENU_BAR(); }
+VK_OBJECT* VK_MENU_BAR::Duplicate() const { return new VK_MENU_BAR(*this); }
+
+vk_boolean VK_MENU_BAR::SystemCreate() {
+  if (!PrepareCreate(VK_CF_CHILD)) return 0;
+  CLASSINFO ci;
+  if (!WinQueryClassInfo(VK_APPLICATION::AnchorBlock(), WC_MENU, &ci)) return 0;
+  if (!Create(WC_MENU, "", ci.pfnWindowProc)) return 0;
+  WinSubclassWindow(GetHandle(), VkWindowProc);
+  // Its own owner, as a popup menu of the layer is: the choice comes back to this object.
+  WinSetOwner(GetHandle(), GetHandle());
+  insertAll();
+  return FinishCreate();
+}
+
+MRESULT VK_MENU_BAR::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
+  if (msg == WM_COMMAND && SHORT1FROMMP(mp2) == CMDSRC_MENU) {
+    VK_WINDOW* p = GetParentWindow();
+    if (p && p->IsKindOf(VK_FRAME::Id)) static_cast<VK_FRAME*>(p)->Command(SHORT1FROMMP(mp1), CMDSRC_MENU);
+    else ChooseItem(SHORT1FROMMP(mp1));
+    return 0;
+  }
+  return VK_VMENU::SystemEventHandle(msg, mp1, mp2, def);
+}
+
+vk_boolean VK_VMENU::IsItemEnabled(unsigned short id) const {
+  VK_VMENU* holder = nullptr;
+  if (!FindItem(id, &holder) || !holder) return 0;
+  const Entry* e = holder->entryOf(id);
+  return e && !(e->attributes & MIA_DISABLED) ? 1 : 0;
 }

@@ -98,6 +98,8 @@ class VK_WIN_API VK_VMENU : public VK_CONTROL {
   vk_boolean CheckItem(unsigned short id, vk_boolean on);
   vk_boolean IsItemChecked(unsigned short id) const;
   vk_boolean EnableItem(unsigned short id, vk_boolean on);
+  // Whether the item with the id (here or in a submenu) is there and can be chosen.
+  vk_boolean IsItemEnabled(unsigned short id) const;
   // The item's rectangle in the window of the menu that holds it (pixels, corners inside).
   vk_boolean GetItemRect(unsigned short id, VK_RECTANGLE& rect) const;
   // Pixels left empty above the first item (for what a derived menu draws there).
@@ -114,7 +116,7 @@ class VK_WIN_API VK_VMENU : public VK_CONTROL {
   // such item or nobody takes the event.
   vk_boolean ChooseItem(unsigned short id);
 
- private:
+ protected:
   struct Entry {
     VK_MENU_ITEM* item;  // null for a separator
     unsigned short style;
@@ -126,8 +128,38 @@ class VK_WIN_API VK_VMENU : public VK_CONTROL {
   vk_boolean insertItem(const Entry& e);
   VK_MENU_ITEM* findIn(unsigned short id, VK_VMENU** holder, int depth) const;
   vk_boolean deliver(VK_MENU_ITEM* item);
+  // Puts the items into the platform menu once it is made.
+  void insertAll();
   VK_VMENU* parentMenu;  // the menu this one was last opened from
   std::vector<Entry> items;
   long topSpace;
   unsigned short nextSeparatorId;
+};
+
+// A frame's menu bar (ours: class id 5144): a VK_VMENU whose items lie side by side in the
+// frame between title bar and client (VK_FRAME::SetMenuBar), each opening its submenu (a
+// VK_VMENU) below it, or chosen at once when it has none. Pointer, F10, Alt with a mnemonic
+// letter and the arrow keys work it; input scripts choose its items by text (choose "File",
+// then choose "Save"). A choice goes through the frame's Command (source CMDSRC_MENU), whose
+// default sends the item's event as a popup menu's choice goes: to the item's target, else
+// the receiver of the submenu holding it, else the bar's receiver, else the frame.
+class VK_WIN_API VK_MENU_BAR : public VK_VMENU {
+ public:
+  static constexpr unsigned long Id = 5144;
+
+  VK_MENU_BAR();
+  VK_MENU_BAR(const VK_MENU_BAR& other);
+
+  const char* ClassName() const override;
+  unsigned long ClassId() const override;
+  const unsigned long* IdArray() const override;
+  VK_OBJECT* NewSpecies() const override;
+  VK_OBJECT* Duplicate() const override;
+
+  // Made inside its frame under FID_MENU (the frame places it); refused without one.
+  vk_boolean SystemCreate() override;
+  // The platform's choice goes to the frame's Command.
+  MRESULT SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP defaultProc) override;
+  // A bar is never popped up.
+  vk_boolean PopUp(const VK_POINT&) { return 0; }
 };

@@ -185,6 +185,9 @@ MRESULT VK_WINDOW::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP de
         return MRFROMLONG(TRUE);
       }
       return def(h, msg, mp1, mp2);
+    case WM_MOUSEWHEEL:
+      if (MouseWheel(pointOf(mp1), static_cast<short>(WHEELDELTAFROMMP(mp2)), SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
+      return def(h, msg, mp1, mp2);
     case WM_COMMAND:
     case WM_CONTROL: {
       // Controls report to the window they are in; their objects turn that into events.
@@ -213,6 +216,8 @@ vk_boolean VK_WINDOW::MouseButtonRelease(unsigned short, const VK_POINT&, unsign
 vk_boolean VK_WINDOW::KeyboardEvent(unsigned short, unsigned char, unsigned char, unsigned short, unsigned short) {
   return 0;
 }
+
+vk_boolean VK_WINDOW::MouseWheel(const VK_POINT&, short, unsigned short) { return 0; }
 
 // ---- Creation and dispatch
 

@@ -18,6 +18,7 @@
 //   WM_BUTTONnDOWN/UP/DBLCLK      MouseButtonPress/Release/DClick(n, point, hit test, key flags)
 //   WM_BUTTONnCLICK               MouseButtonClick(n, point, hit test, key flags)
 //   WM_CHAR                       KeyboardEvent(key flags, repeat, scan code, character, virtual key)
+//   WM_MOUSEWHEEL                 MouseWheel(point, delta, key flags)
 // Timer, mouse and keyboard operations answer whether they handled the message; when they did
 // not, the default procedure gets it. Every other message goes to the default procedure.
 //
@@ -117,6 +118,12 @@ class VK_WIN_API VK_WINDOW : public VK_FROZEN_CALL {
   // Here: not handled.
   virtual vk_boolean KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                                    unsigned short character, unsigned short virtualKey);
+  // The mouse wheel turned with the pointer over the window (or the window holding the
+  // capture): the point in the window's pixels, delta signed, WHEEL_DELTA (120) a notch,
+  // positive turned away from the user (up), smaller steps from fine wheels and touch pads;
+  // keyFlags the KC_SHIFT, KC_CTRL, KC_ALT held. Here: not handled, and the platform passes
+  // the wheel on to the parent window (the point mapped into it).
+  virtual vk_boolean MouseWheel(const VK_POINT& point, short delta, unsigned short keyFlags);
 
   // ---- Creation
   // Records the creation flags; false (refused) when the platform window exists already, or

@@ -497,4 +497,6 @@ void pmwin::registerControlClasses() {
   WinRegisterClass(1, WC_NOTEBOOK, notebookProc, CS_SIZEREDRAW, kCtlWords);
   WinRegisterClass(1, WC_MENU, menuProc, 0, kCtlWords);
   WinRegisterClass(1, WC_COLORDLG, colorDlgProc, CS_SIZEREDRAW, kCtlWords);
+  WinRegisterClass(1, WC_MSGBOX, msgBoxProc, CS_SIZEREDRAW, kCtlWords);
+  WinRegisterClass(1, WC_FILEDLG, fileDlgProc, CS_SIZEREDRAW, kCtlWords);
 }

@@ -514,6 +514,14 @@ MRESULT listProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SETTOPINDEX:
       setTop(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1)));
       return MRFROMLONG(TRUE);
+    case WM_MOUSEWHEEL: {
+      // Three rows a notch; a list with nothing to scroll leaves the wheel to its parent.
+      if (maxTop(hwnd, l) == 0) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      LONG rows = -3 * WHEELDELTAFROMMP(mp2) / WHEEL_DELTA;
+      if (rows == 0) rows = WHEELDELTAFROMMP(mp2) > 0 ? -1 : 1;
+      setTop(hwnd, l, l->top + rows);
+      return MRFROMLONG(TRUE);
+    }
     case LM_QUERYTOPINDEX:
       return MRFROMSHORT(l->items.empty() ? LIT_NONE : l->top);
     default:

@@ -38,6 +38,7 @@ struct Session {
   HWND root = 0;
   HWND notify = 0;
   bool pointerUsed = false;
+  HWND bar = 0;  // the menu bar the session started from, or 0
 };
 
 Session& session() {
@@ -57,6 +58,8 @@ bool isMenu(HWND hwnd) {
 }
 
 Menu* menuOf(HWND hwnd) { return isMenu(hwnd) ? stateOf<Menu>(hwnd) : nullptr; }
+
+bool isBar(HWND hwnd) { return isMenu(hwnd) && (styleOf(hwnd) & MS_ACTIONBAR); }
 
 bool selectable(const MItem& it) {
   return !(it.mi.afStyle & (MIS_SEPARATOR | MIS_STATIC)) && !(it.mi.afAttribute & MIA_DISABLED);
@@ -151,7 +154,25 @@ Size measure(HWND hwnd, MItem& it, HWND notify) {
   return Size{w + extra, m.height + 6};
 }
 
+// A menu bar: the items side by side along the window, which keeps its size.
+void layoutBar(HWND hwnd, Menu* m) {
+  RECTL rc;
+  WinQueryWindowRect(hwnd, &rc);
+  LONG x = 4;
+  for (MItem& it : m->items) {
+    LONG w = (it.mi.afStyle & MIS_SEPARATOR) ? 8 : textWidth(stripMnemonic(it.text, nullptr)) + 16;
+    it.rect = RECTL{x, rc.yBottom + 1, x + w, rc.yTop - 1};
+    x += w;
+  }
+  m->laidOut = true;
+}
+
 void layout(HWND hwnd, Menu* m, HWND notify) {
+  if (isBar(hwnd)) {
+    layoutBar(hwnd, m);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
   std::vector<Size> sizes;
   LONG width = 40, height = 0;
   for (MItem& it : m->items) {
@@ -178,7 +199,7 @@ void layout(HWND hwnd, Menu* m, HWND notify) {
 
 void relayoutIfShown(HWND hwnd, Menu* m) {
   m->laidOut = false;
-  if (m->shown) layout(hwnd, m, notifyOf(hwnd));
+  if (m->shown || isBar(hwnd)) layout(hwnd, m, notifyOf(hwnd));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -260,10 +281,30 @@ void paintItem(HWND hwnd, HPS hps, const MItem& it, HWND notify) {
   }
 }
 
+void paintBar(HWND hwnd, Menu* m, HPS hps) {
+  RECTL rc;
+  WinQueryWindowRect(hwnd, &rc);
+  layoutBar(hwnd, m);
+  fill(hps, rc, kFace);
+  fill(hps, RECTL{rc.xLeft, rc.yBottom, rc.xRight, rc.yBottom + 1}, kShadow);
+  for (const MItem& it : m->items) {
+    if (it.mi.afStyle & MIS_SEPARATOR) continue;
+    const bool hil = (it.mi.afAttribute & MIA_HILITED) != 0;
+    const ULONG ink = (it.mi.afAttribute & MIA_DISABLED) ? kGrayText : hil ? kSelText : kText;
+    if (hil) fill(hps, it.rect, kSelBack);
+    RECTL tr = it.rect;
+    WinDrawText(hps, -1, it.text.c_str(), &tr, static_cast<LONG>(ink), 0, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+  }
+}
+
 void paint(HWND hwnd, Menu* m) {
   Canvas c(hwnd);
   if (!c.ok()) return;
   HPS hps = c.hps();
+  if (isBar(hwnd)) {
+    paintBar(hwnd, m, hps);
+    return;
+  }
   RECTL rc;
   WinQueryWindowRect(hwnd, &rc);
   if (!m->laidOut) layout(hwnd, m, notifyOf(hwnd));
@@ -376,9 +417,10 @@ void endSession(USHORT chosen, bool hasChoice) {
   Session& s = session();
   if (!s.active) return;
   s.active = false;
-  HWND root = s.root, notify = s.notify, tracker = s.tracker;
+  HWND root = s.root, notify = s.notify, tracker = s.tracker, bar = s.bar;
   bool pointer = s.pointerUsed;
-  s.root = s.notify = s.tracker = 0;
+  s.root = s.notify = s.tracker = s.bar = 0;
+  if (Menu* bm = menuOf(bar)) setHilite(bar, bm, -1);
   pmwin::System& sy = pmwin::sys();
   if (sy.keyGrab == tracker) sy.keyGrab = 0;
   if (WinQueryCapture(HWND_DESKTOP) == tracker) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
@@ -481,6 +523,9 @@ LONG nextSelectable(const Menu* m, LONG from, int dir) {
   return -1;
 }
 
+void barOpen(HWND bar, LONG index, bool keyboard, bool openSubmenu = true);
+LONG barNeighbour(const Menu* m, LONG from, int dir);
+
 MRESULT menuKey(HWND hwnd, Menu* m, const Key& k) {
   if (!k.down() || !m->shown) return MRFROMLONG(TRUE);
   LONG cur = hiliteIndex(m);
@@ -491,13 +536,20 @@ MRESULT menuKey(HWND hwnd, Menu* m, const Key& k) {
       case VK_HOME: setHilite(hwnd, m, nextSelectable(m, -1, 1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
       case VK_END: setHilite(hwnd, m, nextSelectable(m, -1, -1)); closeSub(hwnd, m); return MRFROMLONG(TRUE);
       case VK_RIGHT:
-        if (cur >= 0 && m->items[static_cast<size_t>(cur)].mi.hwndSubMenu) openSub(hwnd, m, cur, true);
+        if (cur >= 0 && m->items[static_cast<size_t>(cur)].mi.hwndSubMenu) {
+          openSub(hwnd, m, cur, true);
+        } else if (HWND bar = session().bar) {
+          if (Menu* bm = menuOf(bar)) barOpen(bar, barNeighbour(bm, hiliteIndex(bm), 1), true);
+        }
         return MRFROMLONG(TRUE);
       case VK_LEFT:
       case VK_ESC: {
         Menu* pm = menuOf(m->parentMenu);
+        HWND bar = session().bar;
         if (pm) {
           closeSub(m->parentMenu, pm);
+        } else if (bar && k.vk == VK_LEFT) {
+          if (Menu* bm = menuOf(bar)) barOpen(bar, barNeighbour(bm, hiliteIndex(bm), -1), true);
         } else if (k.vk == VK_ESC) {
           endSession(0, false);
         }
@@ -528,6 +580,144 @@ MRESULT menuKey(HWND hwnd, Menu* m, const Key& k) {
   return MRFROMLONG(TRUE);
 }
 
+// ---------------------------------------------------------------------------------------
+// Menu bars
+
+void startSession(HWND root, HWND notify);
+
+// The neighbour of an item of the bar that can be chosen, or -1.
+LONG barNeighbour(const Menu* m, LONG from, int dir) { return nextSelectable(m, from, dir); }
+
+// Highlights the bar's item and opens its submenu below it (in a session of the bar, started
+// when none runs). keyboard: the submenu's first item is highlighted.
+void barOpen(HWND bar, LONG index, bool keyboard, bool openSubmenu) {
+  Menu* bm = menuOf(bar);
+  if (!bm || index < 0 || index >= static_cast<LONG>(bm->items.size())) return;
+  Session& s = session();
+  if (!s.active || s.bar != bar) {
+    startSession(0, notifyOf(bar));
+    s.bar = bar;
+  }
+  if (!(bm = menuOf(bar))) return;
+  layoutBar(bar, bm);
+  if (s.root) {
+    Menu* rm = menuOf(s.root);
+    if (rm && rm->shown) hideMenu(s.root, rm);
+    s.root = 0;
+  }
+  setHilite(bar, bm, index);
+  if (!s.active || !(bm = menuOf(bar))) return;
+  MItem it = bm->items[static_cast<size_t>(index)];
+  HWND sub = it.mi.hwndSubMenu;
+  Menu* sm = menuOf(sub);
+  if (!openSubmenu || !sm || sub == bar) return;
+  HWND n = s.notify;
+  if (n) WinSendMsg(n, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(sub, QWS_ID)), MPFROMHWND(sub));
+  if (!s.active || !(sm = menuOf(sub))) return;
+  layout(sub, sm, n);
+  sm->shown = true;
+  sm->parentMenu = 0;
+  sm->openSub = 0;
+  s.root = sub;
+  POINTL p{it.rect.xLeft, it.rect.yBottom};
+  WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+  SWP sw;
+  WinQueryWindowPos(sub, &sw);
+  LONG x = p.x, y = p.y - sw.cy;
+  if (y < 0) {
+    // No room below: above the bar.
+    POINTL top{it.rect.xLeft, it.rect.yTop};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &top, 1);
+    y = top.y;
+  }
+  constrain(&x, &y, sw.cx, sw.cy);
+  showAt(sub, x, y);
+  if (keyboard) setHilite(sub, sm, nextSelectable(sm, -1, 1));
+}
+
+// The bar's item at index is chosen: its submenu opens, or its command goes out.
+void barChoose(HWND bar, LONG index, bool pointer) {
+  Menu* bm = menuOf(bar);
+  if (!bm || index < 0 || index >= static_cast<LONG>(bm->items.size())) return;
+  const MItem& it = bm->items[static_cast<size_t>(index)];
+  if (!selectable(it)) return;
+  if (it.mi.hwndSubMenu) {
+    barOpen(bar, index, !pointer);
+    return;
+  }
+  Session& s = session();
+  if (!s.active || s.bar != bar) {
+    startSession(0, notifyOf(bar));
+    s.bar = bar;
+  }
+  s.pointerUsed = pointer;
+  endSession(it.mi.id, true);
+}
+
+// The item whose mnemonic is the character, or -1.
+LONG mnemonicItem(const Menu* m, ULONG ch) {
+  int b = cp866Of(ch);
+  if (b < 0) return -1;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const MItem& it = m->items[i];
+    if (!selectable(it) || (it.mi.afStyle & (MIS_BITMAP | MIS_OWNERDRAW))) continue;
+    LONG mn;
+    std::string t = stripMnemonic(it.text, &mn);
+    if (mn >= 0 && tolower(static_cast<unsigned char>(t[static_cast<size_t>(mn)])) == tolower(b)) return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+// Keys while the bar holds the keyboard and no submenu is open.
+void barKey(HWND bar, const Key& k) {
+  Menu* bm = menuOf(bar);
+  if (!bm || !k.down()) return;
+  LONG cur = hiliteIndex(bm);
+  if (k.virt()) {
+    switch (k.vk) {
+      case VK_LEFT: barOpen(bar, barNeighbour(bm, cur, -1), true, false); return;
+      case VK_RIGHT: barOpen(bar, barNeighbour(bm, cur, 1), true, false); return;
+      case VK_DOWN:
+      case VK_UP:
+      case VK_NEWLINE:
+      case VK_ENTER: barChoose(bar, cur, false); return;
+      case VK_ESC:
+      case VK_F10: endSession(0, false); return;
+      default: break;
+    }
+  }
+  if (k.ch && !k.ctrl()) {
+    LONG i = mnemonicItem(bm, k.ch);
+    if (i >= 0) barChoose(bar, i, false);
+  }
+}
+
+// Mouse input over the bar while its session runs (q in the bar's coordinates).
+void barMouse(HWND bar, ULONG msg, POINTL q) {
+  Menu* bm = menuOf(bar);
+  Session& s = session();
+  if (!bm) return;
+  layoutBar(bar, bm);
+  LONG i = itemAt(bm, q.x, q.y);
+  bool usable = i >= 0 && selectable(bm->items[static_cast<size_t>(i)]);
+  LONG cur = hiliteIndex(bm);
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      // With a submenu open, the pointer takes it from item to item.
+      if (usable && i != cur && s.root) barOpen(bar, i, false);
+      break;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      if (!usable || (i == cur && s.root)) endSession(0, false);
+      else barChoose(bar, i, true);
+      break;
+    case WM_BUTTON1UP:
+      if (usable && i == cur && !bm->items[static_cast<size_t>(i)].mi.hwndSubMenu) barChoose(bar, i, true);
+      break;
+    default: break;
+  }
+}
+
 // The tracking window of a session: pointer and keys pass through it to the open menus.
 MRESULT trackerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Session& s = session();
@@ -536,6 +726,7 @@ MRESULT trackerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: {
       std::vector<HWND> c = chain();
       if (!c.empty()) WinSendMsg(c.back(), WM_CHAR, mp1, mp2);
+      else if (s.bar) barKey(s.bar, keyOf(mp1, mp2));
       return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE:
@@ -561,6 +752,16 @@ MRESULT trackerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           POINTL q = p;
           WinMapWindowPoints(HWND_DESKTOP, *it, &q, 1);
           return WinSendMsg(*it, msg, MPFROM2SHORT(q.x, q.y), mp2);
+        }
+      }
+      if (s.bar && WinIsWindow(1, s.bar)) {
+        POINTL q = p;
+        WinMapWindowPoints(HWND_DESKTOP, s.bar, &q, 1);
+        RECTL br;
+        WinQueryWindowRect(s.bar, &br);
+        if (q.x >= br.xLeft && q.x < br.xRight && q.y >= br.yBottom && q.y < br.yTop) {
+          barMouse(s.bar, msg, q);
+          return MRFROMLONG(TRUE);
         }
       }
       // Outside every open menu.
@@ -621,6 +822,7 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_DESTROY: {
       endSessionShowing(hwnd);
+      if (session().active && session().bar == hwnd) endSession(0, false);
       // Menus that opened this one forget it.
       if (Menu* pm = menuOf(m->parentMenu)) {
         if (pm->openSub == hwnd) pm->openSub = 0;
@@ -633,10 +835,26 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);
-    case WM_MOUSEMOVE:
+    case WM_SIZE:
+      if (isBar(hwnd)) relayoutIfShown(hwnd, m);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETFOCUS:
+      // A bar does not keep the keyboard: it goes on to the frame's client.
+      if (isBar(hwnd) && LONGFROMMP(mp2)) {
+        HWND client = WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_CLIENT);
+        if (client) WinSetFocus(HWND_DESKTOP, client);
+      }
+      return 0;
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP:
     case WM_BUTTON1DBLCLK:
+      if (isBar(hwnd) && !session().active) {
+        layoutBar(hwnd, m);
+        barChoose(hwnd, itemAt(m, mouseX(mp1), mouseY(mp1)), true);
+        return MRFROMLONG(TRUE);
+      }
+      return menuMouse(hwnd, m, msg, mp1, mp2);
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1UP:
     case WM_BUTTON2DOWN:
     case WM_BUTTON2UP:
     case WM_BUTTON2DBLCLK:
@@ -859,9 +1077,20 @@ BOOL pmQueryMenuItemCenter(PCSZ pszText, PPOINTL pptl) {
 
 ULONG pmChooseMenuItem(PCSZ pszText) {
   std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
-  if (open.empty()) return PMCHOOSE_NOMENU;
+  HWND bar = 0;
+  if (open.empty()) {
+    // The menu bar holding the keyboard, else that of the frame around the focus.
+    bar = session().active ? session().bar : 0;
+    if (!bar) {
+      HWND f = pmwin::frameOf(WinQueryFocus(HWND_DESKTOP));
+      if (!f) f = pmwin::frameOf(WinQueryActiveWindow(HWND_DESKTOP));
+      bar = f ? WinWindowFromID(f, FID_MENU) : 0;
+      if (!isBar(bar) || !WinIsWindowVisible(bar) || !WinIsWindowEnabled(bar)) bar = 0;
+    }
+    if (!bar) return PMCHOOSE_NOMENU;
+  }
   const std::string want = pszText ? pszText : "";
-  HWND hwnd = open.back();
+  HWND hwnd = bar ? bar : open.back();
   Menu* m = menuOf(hwnd);
   auto shown = [](const std::string& t) {
     std::string s = stripMnemonic(t, nullptr);
@@ -878,8 +1107,34 @@ ULONG pmChooseMenuItem(PCSZ pszText) {
   }
   if (found < 0) return PMCHOOSE_NOITEM;
   if (!selectable(m->items[static_cast<size_t>(found)])) return PMCHOOSE_DISABLED;
+  if (bar) {
+    barChoose(bar, found, true);
+    return PMCHOOSE_DONE;
+  }
   // As a click: the item is highlighted under the pointer, then chosen.
   setHilite(hwnd, m, found);
   choose(hwnd, m, found, true);
   return PMCHOOSE_DONE;
 }
+
+namespace pmwin {
+
+bool menuBarKey(HWND frame, ULONG fl, ULONG ch, USHORT vk) {
+  HWND bar = WinWindowFromID(frame, FID_MENU);
+  Menu* bm = isBar(bar) && WinIsWindowVisible(bar) && WinIsWindowEnabled(bar) ? menuOf(bar) : nullptr;
+  if (!bm || session().active) return false;
+  const ULONG mods = fl & (KC_SHIFT | KC_CTRL | KC_ALT);
+  if ((fl & KC_VIRTUALKEY) && vk == VK_F10 && !mods) {
+    barOpen(bar, nextSelectable(bm, -1, 1), true, false);
+    return true;
+  }
+  if (mods == KC_ALT && ch) {
+    LONG i = mnemonicItem(bm, ch);
+    if (i < 0) return false;
+    barChoose(bar, i, false);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pmwin

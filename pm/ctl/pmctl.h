@@ -335,6 +335,14 @@ typedef PAGESELECTNOTIFY* PPAGESELECTNOTIFY;
 // owner given to WinPopupMenu as WM_COMMAND with the item's id; measure and draw requests of
 // owner-drawn items, WM_INITMENU, WM_MENUSELECT and WM_MENUEND go to that owner too, for the
 // items of the submenus as well.
+// Ours in part: a menu of style MS_ACTIONBAR is a menu bar, its items side by side, made
+// inside a frame (FCF_MENU makes one under FID_MENU). Pressing an item opens its submenu below
+// it (an item without one is chosen at once); while one is open the pointer moves from item to
+// item, Left and Right go to the neighbours. F10 gives the keyboard to the bar, Alt with an
+// item's mnemonic letter opens it. Choices go to the bar's owner, as a popup's go to the owner
+// given to WinPopupMenu.
+#define MS_ACTIONBAR 0x00000001L
+
 #define MIT_END (-1)
 #define MIT_NONE (-1)
 #define MIT_ERROR (-1)
@@ -458,3 +466,86 @@ PM_API BOOL pmDlgKeyboard(HWND hwndDlg, MPARAM mp1, MPARAM mp2);
 PM_API HWND pmCreateColorDlg(HWND hwndOwner, LONG x, LONG y, ULONG rgb, PCSZ pszTitle);
 // Made, run and destroyed in one: DID_OK with *prgb changed, or DID_CANCEL.
 PM_API ULONG pmColorDlg(HWND hwndOwner, ULONG* prgb);
+
+// ---------------------------------------------------------------------------------------
+// Message boxes: a dialog frame with a text, an optional sign and a row of buttons, centred
+// over the owner (the desktop without one), modal. Enter presses the default button, Esc
+// answers Cancel where there is a Cancel button (OK for a lone OK button, nothing otherwise),
+// and the first letter of a button's text presses it. Texts are code page 866.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_RETRYCANCEL 0x0002
+#define MB_YESNO 0x0004
+#define MB_YESNOCANCEL 0x0005
+#define MB_NOICON 0x0000
+#define MB_ICONQUESTION 0x0010
+#define MB_ICONEXCLAMATION 0x0020
+#define MB_WARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x0030
+#define MB_INFORMATION MB_ICONASTERISK
+#define MB_ICONHAND 0x0040
+#define MB_ERROR MB_ICONHAND
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_APPLMODAL 0x0000
+
+#define MBID_OK 1
+#define MBID_CANCEL 2
+#define MBID_RETRY 4
+#define MBID_YES 6
+#define MBID_NO 7
+#define MBID_ERROR 0xFFFF
+
+// Ours: the client class of message boxes and file dialogs.
+#define WC_MSGBOX "#msgbox"
+#define WC_FILEDLG "#filedlg"
+
+// Shows the box and waits for the answer: the MBID_ of the button pressed, MBID_ERROR when
+// the box could not be made (an unknown button set). idWindow is the box's frame id.
+PM_API ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                           ULONG flStyle);
+// Ours: the box made and hidden, for WinProcessDlg (which answers the MBID_); the caller
+// destroys it.
+PM_API HWND pmCreateMessageBox(HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+
+// ---------------------------------------------------------------------------------------
+// The file dialog (ours): the folder shown, its folders (".." first) and the files of the
+// chosen kind, a field for the file's name, the kinds to choose from, OK and Cancel. A double
+// click (or Enter) on a folder opens it; a click on a file puts its name into the field; OK
+// takes the field: a folder's name (or a path to one) opens it, else it names the file, in
+// the folder shown unless the name is a path. An Open dialog (FDS_OPEN_DIALOG) wants an
+// existing file; a Save dialog (FDS_SAVEAS_DIALOG) adds the kind's extension to a name without
+// one, refuses a folder that does not exist, and asks before replacing a file that exists.
+// Paths are the file system's bytes (UTF-8); names are shown in code page 866, a character
+// it lacks as '?'.
+#define FDS_OPEN_DIALOG 0x0100
+#define FDS_SAVEAS_DIALOG 0x0200
+#define CCHMAXPATH 1024
+
+struct FILEDLGKIND {
+  PCSZ pszName;       // "Pictures (*.vkp)"
+  PCSZ pszPatterns;   // "*.vkp" or "*.png;*.svg"; null or "*": every file
+  PCSZ pszExtension;  // added to a typed name without one when saving ("vkp"), or null
+};
+
+struct FILEDLG {
+  ULONG cbSize;
+  ULONG fl;                    // FDS_OPEN_DIALOG or FDS_SAVEAS_DIALOG
+  ULONG lReturn;               // DID_OK or DID_CANCEL when it ended
+  PCSZ pszTitle;               // null: "Open" or "Save As"
+  PCSZ pszOKButton;            // null: "OK"
+  const FILEDLGKIND* paKinds;  // null: every file
+  ULONG cKinds;
+  ULONG iKind;                 // in and out: the kind shown
+  // In: the folder to show (ending in '/'), or a file in it whose name starts in the field;
+  // empty: the current folder. Out (DID_OK): the file chosen, a full path.
+  CHAR szFullFile[CCHMAXPATH];
+};
+typedef FILEDLG* PFILEDLG;
+
+// Runs the dialog over the owner: DID_OK (pfild->szFullFile set), DID_CANCEL, or DID_ERROR for
+// a bad record. The record is the caller's, read and written while the dialog runs.
+PM_API ULONG pmFileDlg(HWND hwndOwner, PFILEDLG pfild);
+// The dialog made and hidden, for WinProcessDlg; the record must outlive it.
+PM_API HWND pmCreateFileDlg(HWND hwndOwner, PFILEDLG pfild);

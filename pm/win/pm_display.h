@@ -40,6 +40,8 @@ enum PMINPUTKIND : ULONG {
   PMIN_KEYDOWN = 4,     // vk (0 for a plain character key), scan code, character (0 if none)
   PMIN_KEYUP = 5,
   PMIN_CHAR = 6,        // a typed character without a key (text input)
+  PMIN_WHEEL = 7,       // the wheel turned by delta (WHEEL_DELTA a notch, positive away from
+                        // the user) with the pointer at (x, y), or where it is (PMIN_ATPOINTER)
 };
 // As the x of a button event: it happens wherever the pointer is by then.
 #define PMIN_ATPOINTER ((LONG)INT32_MIN)
@@ -51,6 +53,7 @@ struct PMINPUT {
   USHORT vk;
   UCHAR scan;
   ULONG ch;
+  LONG delta = 0;  // PMIN_WHEEL
 };
 PM_API BOOL pmInjectInput(const PMINPUT* input);
 
@@ -74,6 +77,7 @@ PM_API ULONG pmQueryClock();
 #define SV_CYSCREEN 21
 #define SV_CYTITLEBAR 30
 #define SV_CXBORDER 31
+#define SV_CYMENU 32          // height of a frame's menu bar
 PM_API LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 
@@ -89,12 +93,15 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 //                                   esc space f1..f12 shift ctrl alt
 //   keydown NAME / keyup NAME       one half of a key stroke (to hold shift, ctrl, alt)
 //   char TEXT                       the rest of the line as typed characters
+//   wheel N [X Y] [MODS]            the mouse wheel turned N notches (positive away from the
+//                                   user, up; negative towards), at (X, Y) or where the pointer is
 //   wait MS                         time passes (messages and timers run meanwhile)
 //   idle                            continue when nothing is pending any more
 //   snapshot FILE [X Y CX CY]       PNG of the desktop or of a part of it, once idle
 //   choose "TEXT"                   once idle, chooses the item TEXT of the innermost open popup
-//                                   menu as a click would (pmChooseMenuItem); \" and \\ stand
-//                                   for a quote and a backslash in TEXT
+//                                   menu as a click would (pmChooseMenuItem; without an open
+//                                   menu, an item of the menu bar of the frame holding the focus);
+//                                   \" and \\ stand for a quote and a backslash in TEXT
 //   locate "TEXT"                   once idle, prints 'menu item "TEXT" at X Y' (the item's
 //                                   middle, desktop coordinates) for an item of the innermost
 //                                   open popup menu

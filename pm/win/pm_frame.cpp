@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "impl/pm_winimpl.h"
+#include "pmctl.h"
 
 namespace pmwin {
 
@@ -13,6 +14,7 @@ namespace {
 const uint32_t kFace = 0xCCCCCC;  // the controls' face colour too
 const uint32_t kShadow = 0x808080;
 const uint32_t kDark = 0x404040;
+const uint32_t kText = 0x000000;
 const uint32_t kLight = 0xFFFFFF;
 const uint32_t kTitleActive = 0x000080;
 const uint32_t kTitleInactive = 0x808080;
@@ -20,12 +22,14 @@ const uint32_t kTitleInactive = 0x808080;
 struct Metrics {
   LONG border;
   LONG title;
+  LONG menu;
 };
 
 Metrics metricsFor(ULONG fl) {
   Metrics m;
   m.border = (fl & (FCF_SIZEBORDER | FCF_DLGBORDER)) ? 3 : (fl & FCF_BORDER) ? 1 : 0;
   m.title = (fl & FCF_TITLEBAR) ? ((fl & FCF_TOOLWINDOW) ? 13 : WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR)) : 0;
+  m.menu = (fl & FCF_MENU) ? WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) : 0;
   return m;
 }
 
@@ -34,7 +38,87 @@ RECTL titleRect(const Window* w) {
   return RECTL{m.border, w->cy - m.border - m.title, w->cx - m.border, w->cy - m.border};
 }
 
+RECTL menuRect(const Window* w) {
+  Metrics m = metricsFor(w->frameFlags);
+  LONG top = w->cy - m.border - m.title;
+  return RECTL{m.border, top - m.menu, w->cx - m.border, top};
+}
+
 bool isFrame(const Window* w) { return w && w->className == WC_FRAME; }
+bool minimized(const Window* w) { return (w->style & WS_MINIMIZED) != 0; }
+bool maximized(const Window* w) { return (w->style & WS_MAXIMIZED) != 0; }
+
+// Title bar buttons, from the right: close, then maximise (or restore), then minimise (or
+// restore when minimised).
+enum Button { kNone = 0, kMin = 1, kMax = 2, kClose = 3 };
+
+struct ButtonPlace {
+  Button kind;
+  RECTL rc;  // frame coordinates
+};
+
+std::vector<ButtonPlace> buttonsOf(const Window* w) {
+  std::vector<ButtonPlace> out;
+  if (!(w->frameFlags & FCF_TITLEBAR)) return out;
+  RECTL tr = titleRect(w);
+  LONG h = tr.yTop - tr.yBottom - 4;
+  if (h < 6) return out;
+  LONG bw = h + 2, x = tr.xRight - 2;
+  auto add = [&](Button k) {
+    out.push_back(ButtonPlace{k, RECTL{x - bw, tr.yBottom + 2, x, tr.yTop - 2}});
+    x -= bw;
+  };
+  if (w->frameFlags & FCF_CLOSEBUTTON) {
+    add(kClose);
+    x -= 2;
+  }
+  if (w->frameFlags & FCF_MAXBUTTON) add(kMax);
+  if (w->frameFlags & FCF_MINBUTTON) add(kMin);
+  return out;
+}
+
+Button buttonAt(const Window* w, LONG x, LONG y) {
+  for (const ButtonPlace& b : buttonsOf(w)) {
+    if (x >= b.rc.xLeft && x < b.rc.xRight && y >= b.rc.yBottom && y < b.rc.yTop) return b.kind;
+  }
+  return kNone;
+}
+
+// The edges a press at (x, y) takes hold of: 1 left, 2 right, 4 bottom, 8 top; near a corner
+// both of its edges.
+ULONG sizeEdgesAt(const Window* w, LONG x, LONG y) {
+  if (!(w->frameFlags & FCF_SIZEBORDER) || minimized(w) || maximized(w)) return 0;
+  Metrics m = metricsFor(w->frameFlags);
+  const LONG corner = 16;
+  ULONG e = 0;
+  if (x < m.border) e |= 1;
+  if (x >= w->cx - m.border) e |= 2;
+  if (y < m.border) e |= 4;
+  if (y >= w->cy - m.border) e |= 8;
+  if (!e) return 0;
+  if (e & 3) {
+    if (y < corner) e |= 4;
+    if (y >= w->cy - corner) e |= 8;
+  }
+  if (e & 12) {
+    if (x < corner) e |= 1;
+    if (x >= w->cx - corner) e |= 2;
+  }
+  return e;
+}
+
+LONG sizePointer(ULONG e) {
+  if ((e & 3) && (e & 12)) return ((e & 1) != 0) == ((e & 8) != 0) ? SPTR_SIZENWSE : SPTR_SIZENESW;
+  return (e & 3) ? SPTR_SIZEWE : SPTR_SIZENS;
+}
+
+// The smallest frame: the title bar keeps its buttons and some of its text.
+POINTL minimumSize(const Window* w) {
+  Metrics m = metricsFor(w->frameFlags);
+  LONG buttons = 0;
+  for (const ButtonPlace& b : buttonsOf(w)) buttons += b.rc.xRight - b.rc.xLeft + 1;
+  return POINTL{std::max<LONG>(80, 2 * m.border + buttons + 48), 2 * m.border + m.title + m.menu + 10};
+}
 
 void setRgb(cairo_t* cr, uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
@@ -62,6 +146,40 @@ RECTL shrink(const RECTL& rc, LONG by) {
 
 RECTL offset(const RECTL& rc, POINTL o) {
   return RECTL{rc.xLeft + o.x, rc.yBottom + o.y, rc.xRight + o.x, rc.yTop + o.y};
+}
+
+// A title bar button in desktop coordinates: a small raised (or, held down, sunken) face
+// with its sign, drawn in whole pixels.
+void paintButton(cairo_t* cr, LONG surfH, const RECTL& rc, Button kind, bool restoreSign, bool down) {
+  fillRect(cr, surfH, rc, kFace);
+  if (down) {
+    bevel(cr, surfH, rc, kDark, kLight);
+  } else {
+    bevel(cr, surfH, rc, kLight, kDark);
+    bevel(cr, surfH, shrink(rc, 1), kFace, kShadow);
+  }
+  const LONG d = down ? 1 : 0;
+  const LONG cxm = (rc.xLeft + rc.xRight) / 2 + d, cym = (rc.yBottom + rc.yTop) / 2 - d;
+  auto px = [&](LONG x, LONG y, LONG w, LONG h) { fillRect(cr, surfH, RECTL{x, y, x + w, y + h}, kText); };
+  auto box = [&](LONG x0, LONG y0, LONG w, LONG h) {
+    px(x0, y0 + h - 2, w, 2);  // a window's title
+    px(x0, y0, w, 1);
+    px(x0, y0, 1, h);
+    px(x0 + w - 1, y0, 1, h);
+  };
+  if (kind == kClose) {
+    for (LONG i = 0; i < 7; ++i) {
+      px(cxm - 3 + i, cym + 3 - i, 2, 1);
+      px(cxm - 3 + i, cym - 3 + i, 2, 1);
+    }
+  } else if (restoreSign) {
+    box(cxm - 2, cym - 1, 6, 5);
+    box(cxm - 4, cym - 4, 6, 5);
+  } else if (kind == kMax) {
+    box(cxm - 4, cym - 4, 9, 8);
+  } else {
+    px(cxm - 3, cym - 3, 6, 2);
+  }
 }
 
 void paintFrame(HWND hwnd) {
@@ -95,9 +213,11 @@ void paintFrame(HWND hwnd) {
     bool active = isDescendant(s.focus, hwnd);
     RECTL tr = offset(titleRect(w), o);
     fillRect(cr, s.surfH, tr, active ? kTitleActive : kTitleInactive);
-    if (!w->text.empty() && tr.xRight - tr.xLeft > 6) {
+    std::vector<ButtonPlace> buttons = buttonsOf(w);
+    LONG textRight = buttons.empty() ? tr.xRight : buttons.back().rc.xLeft + o.x - 2;
+    if (!w->text.empty() && textRight - tr.xLeft > 6) {
       cairo_save(cr);
-      cairo_rectangle(cr, tr.xLeft + 2, s.surfH - tr.yTop, tr.xRight - tr.xLeft - 4, tr.yTop - tr.yBottom);
+      cairo_rectangle(cr, tr.xLeft + 2, s.surfH - tr.yTop, textRight - tr.xLeft - 4, tr.yTop - tr.yBottom);
       cairo_clip(cr);
       cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
       double size = (w->frameFlags & FCF_TOOLWINDOW) ? 9.0 : 12.0;
@@ -111,6 +231,11 @@ void paintFrame(HWND hwnd) {
       cairo_show_text(cr, w->text.c_str());
       cairo_restore(cr);
     }
+    for (const ButtonPlace& b : buttons) {
+      bool restoreSign = (b.kind == kMin && minimized(w)) || (b.kind == kMax && maximized(w));
+      bool down = w->pressedButton == b.kind && w->overPressed;
+      paintButton(cr, s.surfH, offset(b.rc, o), b.kind, restoreSign, down);
+    }
   }
   cairo_destroy(cr);
   s.damage.unite(clip);
@@ -122,11 +247,59 @@ void invalidateTitle(HWND frame) {
   invalidateWindow(frame, Region(titleRect(w)), false);
 }
 
+// Where a frame goes when minimised: along the bottom of its parent, in the first place
+// no other minimised frame takes.
+RECTL minimizedPlace(const Window* w) {
+  Metrics m = metricsFor(w->frameFlags);
+  Window* p = win(w->parent);
+  LONG pcx = p ? p->cx : 640;
+  LONG cx = std::min<LONG>(160, std::max<LONG>(pcx, 80)), cy = 2 * m.border + m.title;
+  for (LONG x = 0;; x += cx + 2) {
+    bool taken = false;
+    if (p) {
+      for (HWND h : p->children) {
+        Window* o = win(h);
+        if (o && o != w && isFrame(o) && minimized(o) && o->y == 0 && o->x < x + cx && o->x + o->cx > x) taken = true;
+      }
+    }
+    if (!taken || x + 2 * cx > pcx) return makeRect(x, 0, cx, cy);
+  }
+}
+
+void setFramePart(HWND frame, ULONG id, bool show) {
+  HWND h = WinWindowFromID(frame, id);
+  if (h && (WinIsWindowVisible(h) != 0) != show) WinShowWindow(h, show ? TRUE : FALSE);
+}
+
+void buttonAction(HWND hwnd, Button kind) {
+  Window* w = win(hwnd);
+  if (!w) return;
+  switch (kind) {
+    case kClose: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
+    case kMax: frameMinMax(hwnd, maximized(w) ? SWP_RESTORE : SWP_MAXIMIZE); break;
+    case kMin: frameMinMax(hwnd, minimized(w) ? SWP_RESTORE : SWP_MINIMIZE); break;
+    default: break;
+  }
+}
+
+// Messages of a frame's menu bar that its client answers.
+bool forwardedToClient(ULONG msg) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void frameLayout(HWND frame) {
   Window* w = win(frame);
-  if (!w) return;
+  if (!w || minimized(w)) return;
   RECTL rc = makeRect(0, 0, w->cx, w->cy);
   WinCalcFrameRect(frame, &rc, TRUE);
   HWND client = WinWindowFromID(frame, FID_CLIENT);
@@ -134,6 +307,74 @@ void frameLayout(HWND frame) {
     WinSetWindowPos(client, 0, rc.xLeft, rc.yBottom, rc.xRight - rc.xLeft, rc.yTop - rc.yBottom,
                     SWP_MOVE | SWP_SIZE);
   }
+  w = win(frame);
+  HWND menu = w ? WinWindowFromID(frame, FID_MENU) : 0;
+  if (menu && (w->frameFlags & FCF_MENU)) {
+    RECTL mr = menuRect(w);
+    WinSetWindowPos(menu, 0, mr.xLeft, mr.yBottom, mr.xRight - mr.xLeft, mr.yTop - mr.yBottom, SWP_MOVE | SWP_SIZE);
+  }
+}
+
+void framesFollowParent(HWND parent) {
+  Window* p = win(parent);
+  if (!p) return;
+  std::vector<HWND> kids = p->children;
+  for (HWND h : kids) {
+    Window* w = win(h);
+    if (isFrame(w) && maximized(w) && (w->x != 0 || w->y != 0 || w->cx != p->cx || w->cy != p->cy)) {
+      WinSetWindowPos(h, 0, 0, 0, p->cx, p->cy, SWP_MOVE | SWP_SIZE);
+    }
+  }
+}
+
+BOOL frameMinMax(HWND hwnd, ULONG fl) {
+  Window* w = win(hwnd);
+  if (!isFrame(w)) {
+    setError(w ? PMERR_INVALID_PARAMETER : PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  const bool wasMin = minimized(w), wasMax = maximized(w);
+  if (!wasMin && !wasMax) w->restore = makeRect(w->x, w->y, w->cx, w->cy);
+  ULONG state;
+  RECTL to;
+  if (fl & SWP_MINIMIZE) {
+    if (wasMin) return TRUE;
+    state = WS_MINIMIZED;
+    to = minimizedPlace(w);
+  } else if (fl & SWP_MAXIMIZE) {
+    if (wasMax) return TRUE;
+    Window* p = win(w->parent);
+    state = WS_MAXIMIZED;
+    to = makeRect(0, 0, p ? p->cx : w->cx, p ? p->cy : w->cy);
+  } else {
+    if (!wasMin && !wasMax) return TRUE;
+    state = 0;
+    // Restoring from minimised to maximised when it was maximised before.
+    to = w->restore;
+  }
+  w->style = (w->style & ~(WS_MINIMIZED | WS_MAXIMIZED)) | state;
+  w->sizing = 0;
+  w->dragging = false;
+  if (state == WS_MINIMIZED) {
+    setFramePart(hwnd, FID_CLIENT, false);
+    setFramePart(hwnd, FID_MENU, false);
+  }
+  WinSetWindowPos(hwnd, 0, to.xLeft, to.yBottom, to.xRight - to.xLeft, to.yTop - to.yBottom, SWP_MOVE | SWP_SIZE);
+  if (!(w = win(hwnd))) return TRUE;
+  if (state != WS_MINIMIZED) {
+    if (wasMin) frameLayout(hwnd);
+    setFramePart(hwnd, FID_CLIENT, true);
+    setFramePart(hwnd, FID_MENU, true);
+  }
+  if ((w = win(hwnd))) invalidateWindow(hwnd, Region(makeRect(0, 0, w->cx, w->cy)), false);
+  return TRUE;
+}
+
+HWND frameOf(HWND hwnd) {
+  for (Window* w = win(hwnd); w && !isDesktop(w->hwnd) && w->hwnd != HWND_OBJECT; w = win(w->parent)) {
+    if (isFrame(w)) return w->hwnd;
+  }
+  return 0;
 }
 
 void frameFocusChanged(HWND oldFocus, HWND newFocus) {
@@ -148,6 +389,11 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   System& s = sys();
   Window* w = win(hwnd);
   if (!w) return 0;
+  if (forwardedToClient(msg)) {
+    HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+    if (client) return WinSendMsg(client, msg, mp1, mp2);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
   switch (msg) {
     case WM_CREATE: {
       auto* fl = static_cast<ULONG*>(PVOIDFROMMP(mp1));
@@ -161,27 +407,70 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       frameLayout(hwnd);
       return 0;
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DOWN:
     case WM_BUTTON3DOWN: {
       // A frame inside another window comes forward among its siblings when pressed.
       if (w->parent != HWND_DESKTOP) WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
       if ((w = win(hwnd)) && !isDescendant(s.focus, hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
       w = win(hwnd);
-      if (!w || msg != WM_BUTTON1DOWN) return MRFROMLONG(TRUE);
+      if (!w || (msg != WM_BUTTON1DOWN && msg != WM_BUTTON1DBLCLK)) return MRFROMLONG(TRUE);
       LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
       LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+      if (Button b = buttonAt(w, x, y)) {
+        w->pressedButton = b;
+        w->overPressed = true;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        invalidateTitle(hwnd);
+        return MRFROMLONG(TRUE);
+      }
+      if (ULONG e = sizeEdgesAt(w, x, y)) {
+        w->sizing = e;
+        w->sizeStart = s.pointer;
+        w->sizeFrom = makeRect(w->x, w->y, w->cx, w->cy);
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, sizePointer(e), FALSE));
+        return MRFROMLONG(TRUE);
+      }
       RECTL tr = titleRect(w);
       if ((w->frameFlags & FCF_TITLEBAR) && x >= tr.xLeft && x < tr.xRight && y >= tr.yBottom && y < tr.yTop) {
+        if (msg == WM_BUTTON1DBLCLK && (w->frameFlags & FCF_MAXBUTTON)) {
+          frameMinMax(hwnd, maximized(w) || minimized(w) ? SWP_RESTORE : SWP_MAXIMIZE);
+          return MRFROMLONG(TRUE);
+        }
+        if (maximized(w)) return MRFROMLONG(TRUE);  // stays where it is until restored
         w->dragging = true;
         w->dragOffset = POINTL{x, y};
         WinSetCapture(HWND_DESKTOP, hwnd);
       }
       return MRFROMLONG(TRUE);
     }
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+      LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+      if (w->pressedButton) {
+        bool over = buttonAt(w, x, y) == w->pressedButton;
+        if (over != w->overPressed) {
+          w->overPressed = over;
+          invalidateTitle(hwnd);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      }
+      if (w->sizing) {
+        const ULONG e = w->sizing;
+        const RECTL r0 = w->sizeFrom;
+        const LONG dx = s.pointer.x - w->sizeStart.x, dy = s.pointer.y - w->sizeStart.y;
+        const POINTL mins = minimumSize(w);
+        RECTL r = r0;
+        if (e & 1) r.xLeft = std::min(r0.xLeft + dx, r0.xRight - mins.x);
+        if (e & 2) r.xRight = std::max(r0.xRight + dx, r0.xLeft + mins.x);
+        if (e & 4) r.yBottom = std::min(r0.yBottom + dy, r0.yTop - mins.y);
+        if (e & 8) r.yTop = std::max(r0.yTop + dy, r0.yBottom + mins.y);
+        WinSetWindowPos(hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, sizePointer(e), FALSE));
+        return MRFROMLONG(TRUE);
+      }
       if (w->dragging) {
-        LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-        LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
         LONG nx = w->x + x - w->dragOffset.x;
         LONG ny = w->y + y - w->dragOffset.y;
         // The title bar stays within reach inside the parent.
@@ -197,17 +486,34 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_MOVE, FALSE));
         return MRFROMLONG(TRUE);
       }
+      if (ULONG e = sizeEdgesAt(w, x, y)) {
+        WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, sizePointer(e), FALSE));
+        return MRFROMLONG(TRUE);
+      }
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1UP:
-      if (w->dragging) {
+    }
+    case WM_BUTTON1UP: {
+      if (w->pressedButton) {
+        Button b = static_cast<Button>(w->pressedButton);
+        bool act = w->overPressed;
+        w->pressedButton = 0;
+        w->overPressed = false;
+        if (s.capture == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        invalidateTitle(hwnd);
+        if (act) buttonAction(hwnd, b);
+        return MRFROMLONG(TRUE);
+      }
+      if (w->dragging || w->sizing) {
         w->dragging = false;
+        w->sizing = 0;
         if (s.capture == hwnd) WinSetCapture(HWND_DESKTOP, 0);
       }
       return MRFROMLONG(TRUE);
+    }
     case WM_SETFOCUS:
       if (LONGFROMMP(mp2)) {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-        if (client) WinSetFocus(HWND_DESKTOP, client);
+        if (client && WinIsWindowVisible(client)) WinSetFocus(HWND_DESKTOP, client);
       }
       return 0;
     case WM_ACTIVATE:
@@ -223,6 +529,8 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+    case WM_MOUSEWHEEL:
+      return MRFROMLONG(FALSE);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
@@ -248,14 +556,14 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
     prcl->xLeft += m.border;
     prcl->yBottom += m.border;
     prcl->xRight -= m.border;
-    prcl->yTop -= m.border + m.title;
+    prcl->yTop -= m.border + m.title + m.menu;
     if (prcl->xRight < prcl->xLeft) prcl->xRight = prcl->xLeft;
     if (prcl->yTop < prcl->yBottom) prcl->yTop = prcl->yBottom;
   } else {
     prcl->xLeft -= m.border;
     prcl->yBottom -= m.border;
     prcl->xRight += m.border;
-    prcl->yTop += m.border + m.title;
+    prcl->yTop += m.border + m.title + m.menu;
   }
   return TRUE;
 }
@@ -269,6 +577,14 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, P
                                idResources, &fl, nullptr);
   if (!frame) return 0;
   HWND client = 0;
+  if (fl & FCF_MENU) {
+    // The bar reports to the frame, which hands its messages to the client.
+    if (!WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU,
+                         nullptr, nullptr)) {
+      WinDestroyWindow(frame);
+      return 0;
+    }
+  }
   if (pszClientClass && *pszClientClass) {
     RECTL rc{0, 0, 0, 0};
     client = WinCreateWindow(frame, pszClientClass, "", flClientStyle | WS_VISIBLE, rc.xLeft, rc.yBottom, 0, 0,

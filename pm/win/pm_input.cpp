@@ -104,6 +104,15 @@ static void translateMouse(const RawInput& r) {
     if (target) postMouse(target, WM_MOUSEMOVE, t);
     return;
   }
+  if (in.kind == PMIN_WHEEL) {
+    HWND target = mouseTarget();
+    Window* tw = win(target);
+    if (!tw || !in.delta) return;
+    POINTL o = deskOrigin(tw);
+    LONG d = std::max<LONG>(-32768, std::min<LONG>(32767, in.delta));
+    post(target, WM_MOUSEWHEEL, MPFROM2SHORT(s.pointer.x - o.x, s.pointer.y - o.y), MPFROM2SHORT(d, s.kcState), t);
+    return;
+  }
   ULONG b = in.button;
   if (in.kind == PMIN_BUTTONDOWN) {
     s.buttons[b] = true;
@@ -165,6 +174,7 @@ static void translateKey(const RawInput& r) {
   HWND target = s.keyGrab && win(s.keyGrab) ? s.keyGrab : s.focus;
   Window* f = win(target);
   if (!f || !enabledChain(f)) return;
+  if (target == s.focus && !(fl & KC_KEYUP) && in.kind != PMIN_CHAR && translateAccel(target, fl, in.ch, in.vk)) return;
   post(target, WM_CHAR, MPFROMSH2CH(fl, 1, in.scan), MPFROM2SHORT(in.ch, in.vk), static_cast<ULONG>(r.time));
 }
 
@@ -175,6 +185,7 @@ bool translateOneInput() {
   s.input.pop_front();
   switch (r.in.kind) {
     case PMIN_MOVE:
+    case PMIN_WHEEL:
     case PMIN_BUTTONDOWN:
     case PMIN_BUTTONUP: translateMouse(r); break;
     case PMIN_KEYDOWN:
@@ -272,6 +283,26 @@ void createSysPointers() {
   s.sysPointers[SPTR_TEXT] = addPointer(pictureFrom(text, 15, 3, 7));
   s.sysPointers[SPTR_WAIT] = addPointer(pictureFrom(wait, 11, 5, 5));
   s.sysPointers[SPTR_MOVE] = addPointer(pictureFrom(move, 11, 5, 5));
+  static const char* const nwse[] = {
+      "#####     ", "#...#     ", "#..#      ", "#.#.#     ", "## #.#    ", "    #.# ##",
+      "     #.#.#", "      #..#", "     #...#", "     #####",
+  };
+  static const char* const nesw[] = {
+      "     #####", "     #...#", "      #..#", "     #.#.#", "    #.# ##", "## #.#    ",
+      "#.#.#     ", "#..#      ", "#...#     ", "#####     ",
+  };
+  static const char* const we[] = {
+      "   #     #   ", "  ##     ##  ", " #.#######.# ", "#...........#", " #.#######.# ", "  ##     ##  ",
+      "   #     #   ",
+  };
+  static const char* const ns[] = {
+      "   #   ", "  #.#  ", " #...# ", "###.###", "  #.#  ", "  #.#  ", "  #.#  ", "  #.#  ", "  #.#  ",
+      "###.###", " #...# ", "  #.#  ", "   #   ",
+  };
+  s.sysPointers[SPTR_SIZENWSE] = addPointer(pictureFrom(nwse, 10, 4, 4));
+  s.sysPointers[SPTR_SIZENESW] = addPointer(pictureFrom(nesw, 10, 4, 4));
+  s.sysPointers[SPTR_SIZEWE] = addPointer(pictureFrom(we, 7, 6, 3));
+  s.sysPointers[SPTR_SIZENS] = addPointer(pictureFrom(ns, 13, 3, 6));
 }
 
 void destroyPointers() {
@@ -300,6 +331,12 @@ BOOL pmInjectInput(const PMINPUT* input) {
   }
   switch (input->kind) {
     case PMIN_MOVE: break;
+    case PMIN_WHEEL:
+      if (!input->delta) {
+        setError(PMERR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      break;
     case PMIN_BUTTONDOWN:
     case PMIN_BUTTONUP:
       if (input->button < 1 || input->button > 3) {
@@ -435,7 +472,7 @@ HPOINTER WinQueryPointer(HWND) { return sys().currentPointer; }
 
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL fCopy) {
   System& s = sys();
-  if (iptr < 1 || iptr >= 6 || !s.sysPointers[iptr]) {
+  if (iptr < 1 || iptr >= 10 || !s.sysPointers[iptr]) {
     setError(PMERR_INVALID_PARAMETER);
     return 0;
   }

@@ -221,7 +221,7 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
 
 ULONG WinQueryMsgTime(HAB) { return sys().msgTime; }
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   System& s = sys();
   Window* w = win(hwnd);
   if (!w) return 0;
@@ -255,6 +255,14 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
         wp->cchText = static_cast<ULONG>(w->text.size());
       }
       return MRFROMLONG(TRUE);
+    }
+    case WM_MOUSEWHEEL: {
+      // Up to the window that holds this one, until a top-level window.
+      if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT || !win(w->parent)) return MRFROMLONG(FALSE);
+      POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      p.x += w->x;
+      p.y += w->y;
+      return WinSendMsg(w->parent, WM_MOUSEWHEEL, MPFROM2SHORT(p.x, p.y), mp2);
     }
     case WM_MOUSEMOVE:
       // The arrow, unless the window chose a pointer while handling this move.

@@ -262,6 +262,32 @@ class Parser {
       around(step, mods, core);
       return true;
     }
+    if (cmd == "wheel") {
+      LONG n, x = 0, y = 0;
+      if (t.size() < 2 || !parseLong(t[1], &n) || n == 0 || n < -200 || n > 200) {
+        *err = "wheel needs the notches turned (-200 to 200, not 0; positive is up)";
+        return false;
+      }
+      size_t next = 2;
+      bool hasPos = false;
+      if (t.size() > 2 && looksNumeric(t[2])) {
+        if (t.size() < 4 || !parseLong(t[2], &x) || !parseLong(t[3], &y)) {
+          *err = "wheel needs both X and Y";
+          return false;
+        }
+        hasPos = true;
+        next = 4;
+      }
+      std::vector<USHORT> mods;
+      if (!modifiers(t, next, &mods, err)) return false;
+      std::vector<PMINPUT> core;
+      if (hasPos) core.push_back(PMINPUT{PMIN_MOVE, x, y, 0, 0, 0, 0});
+      PMINPUT w{PMIN_WHEEL, PMIN_ATPOINTER, 0, 0, 0, 0, 0};
+      w.delta = n * WHEEL_DELTA;
+      core.push_back(w);
+      around(step, mods, core);
+      return true;
+    }
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
       if (t.size() < 2) {
         *err = cmd + " needs a key name";

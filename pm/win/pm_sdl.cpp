@@ -227,6 +227,15 @@ class SdlBackend : public Backend {
         inject(in);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        int dy = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        if (!dy) break;
+        PMINPUT in{PMIN_WHEEL, PMIN_ATPOINTER, 0, 0, 0, 0, 0};
+        in.delta = dy * WHEEL_DELTA;
+        inject(in);
+        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         SDL_Keycode k = e.key.keysym.sym;

@@ -143,10 +143,12 @@ void desktopResized(LONG cx, LONG cy) {
   invalidateWindow(HWND_DESKTOP, Region(makeRect(0, 0, cx, cy)), true);
   s.damage.unite(makeRect(0, 0, cx, cy));
   WinSendMsg(HWND_DESKTOP, WM_SIZE, MPFROM2SHORT(oldcx, oldcy), MPFROM2SHORT(cx, cy));
+  framesFollowParent(HWND_DESKTOP);
 }
 
 static void clearState() {
   System& s = sys();
+  destroyAccelTables();
   s.classes.clear();
   s.windows.clear();
   {
@@ -353,6 +355,7 @@ static LONG defaultSysValue(LONG i) {
     case SV_CYSCREEN: return d ? d->cy : 0;
     case SV_CYTITLEBAR: return 19;
     case SV_CXBORDER: return 1;
+    case SV_CYMENU: return 20;
     default: (void)s; return 0;
   }
 }

@@ -431,6 +431,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     return FALSE;
   }
   if (w->destroying) return FALSE;
+  if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
+    // The frame decides its place and size itself; the rest of the request goes on.
+    if (!frameMinMax(hwnd, fl)) return FALSE;
+    fl &= ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE | SWP_MOVE | SWP_SIZE);
+    if (!fl || !(w = win(hwnd))) return win(hwnd) ? TRUE : FALSE;
+  }
   const bool redraw = !(fl & SWP_NOREDRAW);
   const RECTL oldRect = makeRect(w->x, w->y, w->cx, w->cy);
   const LONG ocx = w->cx, ocy = w->cy;

@@ -76,6 +76,15 @@
 // A program started with WinStartApp and SAF_STARTCHILDAPP has ended:
 // mp1 = its HAPP, mp2 = its exit code (or 0x100 + signal number when killed).
 #define WM_APPTERMINATENOTIFY 0x0C00
+// Ours: the mouse wheel turned over the window (or the capture window).
+// mp1 = MPFROM2SHORT(x, y) in the receiving window's coordinates, mp2 = MPFROM2SHORT(delta,
+// key-control flags); delta is signed, WHEEL_DELTA a notch, positive turned away from the
+// user (up). A window that does not handle it leaves it to WinDefWindowProc, which passes it
+// to the parent window (the point mapped) up to the top-level window; the answer is TRUE when
+// some window took it.
+#define WM_MOUSEWHEEL 0x0C10
+#define WHEEL_DELTA 120
+#define WHEELDELTAFROMMP(mp2) ((SHORT)SHORT1FROMMP(mp2))
 #define WM_USER 0x1000
 
 // Mouse messages: mp1 = MPFROM2SHORT(x, y) in the receiving window's coordinates,
@@ -151,6 +160,11 @@ typedef SWP* PSWP;
 #define SWP_NOADJUST 0x0040
 #define SWP_ACTIVATE 0x0080
 #define SWP_DEACTIVATE 0x0100
+// Frames only: minimise (to the title bar at the bottom of the parent), maximise (filling
+// the parent) and restore the size and place they had before.
+#define SWP_MINIMIZE 0x0400
+#define SWP_MAXIMIZE 0x0800
+#define SWP_RESTORE 0x1000
 
 // WM_CREATE's mp2 points at this.
 struct CREATESTRUCT {
@@ -216,24 +230,73 @@ typedef WNDPARAMS* PWNDPARAMS;
 #define SPTR_TEXT 2
 #define SPTR_WAIT 3
 #define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
 
 // Timer ids at or above this are handed out by the system (hwnd == NULLHANDLE).
 #define TID_USERMAX 0x7FFF
 
 // ---------------------------------------------------------------------------------------
 // Frame windows: created with WinCreateStdWindow, drawn by this layer (border and title bar),
-// moved by dragging the title bar.
+// moved by dragging the title bar. A sizing border (FCF_SIZEBORDER) resizes the frame when
+// dragged (the client follows, and hears of it by WM_SIZE). The title bar buttons act as
+// WinSetWindowPos with SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE (a double click on the title
+// bar of a frame with a maximise button too), and the close button posts WM_CLOSE to the
+// frame, which hands it to its client (whose default ends the program's loop). With FCF_MENU
+// the frame holds an empty menu bar under FID_MENU (a WC_MENU window of style MS_ACTIONBAR)
+// between title bar and client; fill it with MM_INSERTITEM, items opening submenus. Its
+// choices, and the commands of the frame's accelerator table, arrive at the client as
+// WM_COMMAND (CMDSRC_MENU, CMDSRC_ACCELERATOR); WM_INITMENU, WM_MENUSELECT and WM_MENUEND
+// of the bar go to the client too.
 #define WC_FRAME "#1"
 #define FCF_TITLEBAR 0x00000001UL
 #define FCF_SYSMENU 0x00000002UL
+#define FCF_MENU 0x00000004UL
 #define FCF_SIZEBORDER 0x00000008UL
+#define FCF_MINBUTTON 0x00000010UL
+#define FCF_MAXBUTTON 0x00000020UL
+#define FCF_MINMAX 0x00000030UL
 #define FCF_DLGBORDER 0x00000100UL
 #define FCF_BORDER 0x00000200UL
 #define FCF_NOBYTEALIGN 0x00001000UL
 // Ours: a tool window (thin title bar, kept above its owner).
 #define FCF_TOOLWINDOW 0x40000000UL
+// Ours: a close button at the right end of the title bar.
+#define FCF_CLOSEBUTTON 0x20000000UL
 #define FID_CLIENT 0x8008
 #define FID_TITLEBAR 0x8002
+#define FID_MENU 0x8005
+
+// Accelerators: keys that become commands of a frame. A key stroke (key down) whose key and
+// Shift, Ctrl and Alt state equal an entry's, made while the focus is inside the frame and no
+// menu is open, posts WM_COMMAND (mp1 = the command, mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR,
+// FALSE)) to the frame instead of reaching the focus window; a command that names a disabled
+// item of the frame's menu bar is dropped with the key. AF_CHAR keys match the character
+// without regard to case (Ctrl+Shift+S is 's' or 'S' with both held), AF_VIRTUALKEY keys the
+// virtual key.
+#define AF_CHAR 0x0001
+#define AF_VIRTUALKEY 0x0002
+#define AF_SHIFT 0x0008
+#define AF_CONTROL 0x0010
+#define AF_ALT 0x0020
+#define CMDSRC_ACCELERATOR 3
+struct ACCEL {
+  USHORT fs;
+  USHORT key;
+  USHORT cmd;
+};
+typedef ACCEL* PACCEL;
+typedef LHANDLE HACCEL;
+// A table of cAccel entries (copied); 0 for a bad table.
+PM_API HACCEL pmCreateAccelTable(const ACCEL* paccel, ULONG cAccel);
+PM_API BOOL WinDestroyAccelTable(HACCEL haccel);
+// Gives the frame its table (0: none); the table stays the caller's.
+PM_API BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+PM_API HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
+// The entries of a table: how many; up to cMax of them copied to paccel.
+PM_API ULONG pmQueryAccelTable(HACCEL haccel, ACCEL* paccel, ULONG cMax);
 
 // ---------------------------------------------------------------------------------------
 // Program start

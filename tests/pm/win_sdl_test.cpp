@@ -101,6 +101,41 @@ TEST_F(SdlDummy, SdlEventsBecomeMessagesAndCursorsAreOptional) {
   EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
 }
 
+TEST_F(SdlDummy, WheelEventsBecomeWheelMessages) {
+  HWND a = WinCreateWindow(HWND_DESKTOP, "rec", "", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 0, nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, a);
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEMOTION;  // the wheel turns where the pointer is
+  e.motion.x = 30;
+  e.motion.y = 200;
+  push(e);
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_LCTRL;
+  e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+  push(e);
+  SDL_zero(e);
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 1;
+  push(e);
+  e.wheel.y = 2;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other way
+  push(e);
+  ASSERT_GE(pmProcessPending(), 0);
+  log().watched = {WM_MOUSEWHEEL};
+  ASSERT_GE(pmProcessPending(), 0);
+  std::vector<Rec> r;
+  for (const Rec& x : log().of(a))
+    if (x.msg == WM_MOUSEWHEEL) r.push_back(x);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].x(), 20);
+  EXPECT_EQ(r[0].y(), 19);
+  EXPECT_EQ(WHEELDELTAFROMMP(r[0].mp2), WHEEL_DELTA);
+  EXPECT_EQ(r[0].kc() & KC_CTRL, (ULONG)KC_CTRL);
+  EXPECT_EQ(WHEELDELTAFROMMP(r[1].mp2), -2 * WHEEL_DELTA);
+}
+
 // ---------------------------------------------------------------------------------------
 // End to end under Xvfb
 

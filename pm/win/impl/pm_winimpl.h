@@ -83,6 +83,13 @@ struct Window {
   ULONG frameFlags = 0;
   bool dragging = false;
   POINTL dragOffset{0, 0};
+  ULONG sizing = 0;            // edges being dragged: 1 left, 2 right, 4 bottom, 8 top
+  POINTL sizeStart{0, 0};      // desktop point of the press
+  RECTL sizeFrom{0, 0, 0, 0};  // x, y, x + cx, y + cy at the press
+  RECTL restore{0, 0, 0, 0};   // the same before minimising or maximising
+  int pressedButton = 0;       // a title bar button held down (see pm_frame.cpp)
+  bool overPressed = false;    // ... with the pointer still over it
+  LHANDLE accel = 0;           // the frame's accelerator table
 };
 
 // Raw input with the clock time it arrived.
@@ -173,7 +180,7 @@ struct System {
 
   std::map<HPOINTER, PointerPic> pointers;
   HPOINTER nextPointer = 0x100;
-  HPOINTER sysPointers[6] = {0, 0, 0, 0, 0, 0};
+  HPOINTER sysPointers[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   HPOINTER currentPointer = 0;
   bool pointerSetInMove = false;
 
@@ -248,6 +255,19 @@ MRESULT desktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void frameLayout(HWND frame);
 void frameFocusChanged(HWND oldFocus, HWND newFocus);
+// Frames inside parent that are maximised take its new size.
+void framesFollowParent(HWND parent);
+// Minimise, maximise, restore (the SWP_ flags of WinSetWindowPos) for a frame.
+BOOL frameMinMax(HWND frame, ULONG fl);
+// The frame that a window is in (itself when it is one), or 0.
+HWND frameOf(HWND hwnd);
+// A key down for the focus: accelerators of the frames around the focus, then the menu bar
+// keys (F10, Alt with a mnemonic letter). True when the key was used (nothing goes to the
+// focus window).
+bool translateAccel(HWND focus, ULONG fl, ULONG ch, USHORT vk);
+void destroyAccelTables();
+// The menu bar keys of a frame (pm/ctl): true when used.
+bool menuBarKey(HWND frame, ULONG fl, ULONG ch, USHORT vk);
 // The standard controls register their classes (pm/ctl).
 void registerControlClasses();
 
