@@ -8,6 +8,7 @@
 #include "VK_GEDIT.h"
 #include "VK_GELMN.h"
 #include "VK_GEOM.h"
+#include "VK_PLEDT.h"
 #include "VK_POLYL.h"
 #include "vk_redt.h"
 
@@ -44,6 +45,18 @@ long lengthOf(int64_t dx, int64_t dy) { return static_cast<long>(std::sqrt(doubl
 const VK_POLYLINE* polylineOf(const VK_GRAPHICAL_EDITOR& editor) {
   const VK_OBJECT* data = editor.GetCurrentData();
   return data && data->IsKindOf(VK_POLYLINE::Id) ? static_cast<const VK_POLYLINE*>(data) : nullptr;
+}
+
+// What the running scenario shows of the polyline: a polyline editor drags its working copy
+// and writes it into the contour only when the scenario ends, so the live vertices are the
+// copy's while it runs.
+const VK_POLYLINE* livePolylineOf(const VK_GRAPHICAL_EDITOR& editor) {
+  const VK_POLYLINE* line = polylineOf(editor);
+  if (line && editor.GetScenario() && editor.IsKindOf(VK_POLYLINE_EDITOR::Id)) {
+    const VK_POLYLINE* temp = static_cast<const VK_POLYLINE_EDITOR&>(editor).GetTempData();
+    if (temp && temp->GetCount() == line->GetCount()) return temp;
+  }
+  return line;
 }
 
 // The element that holds the edited contour: the contour editor's owner's.
@@ -170,7 +183,7 @@ void VK_LALPHA_VISUAL::InitShow(const VK_GRAPHICAL_EDITOR& editor, const HIT_RES
 }
 
 void VK_LALPHA_VISUAL::UpdateInformation(const VK_GRAPHICAL_EDITOR& editor, const HIT_RESULT&, const VK_POINT&) {
-  const VK_POLYLINE* line = polylineOf(editor);
+  const VK_POLYLINE* line = livePolylineOf(editor);
   if (!valid || !line || vertex + 1 >= line->GetCount()) {
     angle = VK_STRING("????");
     side = VK_STRING("----");
