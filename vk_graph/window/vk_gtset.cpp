@@ -50,8 +50,9 @@ vk_boolean VK_GTEXT_SETUP::SystemCreate() {
   bold->SetCheck(0);
   VK_PSPACE ps;
   if (ps.Bind(GetHandle())) {
+    // Asked for none, the platform answers how many there are.
     LONG count = 0;
-    GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), nullptr);
+    count = GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), nullptr);
     if (count > 0) {
       std::vector<FONTMETRICS> all(static_cast<size_t>(count));
       GpiQueryFonts(ps, QF_PUBLIC, nullptr, &count, sizeof(FONTMETRICS), all.data());
