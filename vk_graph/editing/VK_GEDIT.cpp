@@ -269,10 +269,10 @@ void VK_GRAPHICAL_EDITOR::CorrectEditData(VK_POINT& point, HIT_RESULT& hit) {
   }
   c->MakeCorrcection(*this, hit, point);
   if (s >= 6) {
-    // Released: the system pointer jumps onto the corrected point.
-    VK_RECTANGLE r(point, point);
-    window->DecodeRectangle(r);
-    POINTL pl = {r.LowerLeft().x, r.LowerLeft().y};
+    // Released: the system pointer jumps onto the corrected point (the point itself, not the
+    // corner of its hit-tolerance box that DecodeRectangle answers).
+    const VK_POINT w = window->PaperToWindow(point);
+    POINTL pl = {w.x, w.y};
     if (window->GetHandle()) {
       WinMapWindowPoints(window->GetHandle(), HWND_DESKTOP, &pl, 1);
       WinSetPointerPos(HWND_DESKTOP, pl.x, pl.y);
