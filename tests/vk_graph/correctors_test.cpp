@@ -20,7 +20,9 @@
 #include "vk_arc.h"
 #include "vk_geint.h"
 #include "vk_oview.h"
+#include "vk_mmenu.h"
 #include "vk_redt.h"
+#include "vk_scst.h"
 #include "vk_stdcr.h"
 #include "vk_vview.h"
 #include "vk_zord.h"
@@ -406,6 +408,24 @@ TEST(Visualizers, HorizontalShearAngleWhileAnObjectIsSheared) {
   delete active;
   win.SetRootEditor(nullptr);
   root.reset();
+  delete view;
+}
+
+// The object menu of the root editor and the polyline editor's menus open the scenario setup
+// from an item's picture column and from their tool windows.
+TEST(Visualizers, EditorMenusOfferTheScenarioSetup) {
+  VK_ROOT_EDITOR root;
+  VK_MAGIC_MENU objects("Object property", 1);
+  root.FillMenu(&objects);
+  EXPECT_EQ(objects.GetSetupHook(), &VkScenarioSetupHook);
+  Line l({{1, 1}});
+  for (unsigned long kind : {VK_POLYLINE_EDITOR::VertexMenu, VK_POLYLINE_EDITOR::LineMenu})
+    EXPECT_EQ(l.editor->GetMenu(kind)->GetSetupHook(), &VkScenarioSetupHook);
+  std::vector<VK_MAGIC_ITEM*> items = objects.MagicItems();
+  ASSERT_FALSE(items.empty());
+  std::unique_ptr<VK_WINDOW> setup(objects.GetSetupHook()(items[0]));
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(static_cast<VK_SCENARIO_SETUP*>(setup.get())->GetItem(), items[0]);
 }
 
 }  // namespace

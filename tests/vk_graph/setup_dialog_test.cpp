@@ -344,7 +344,7 @@ TEST_F(Setup, VisualViewShowsLabelsAndValuesInItsFrame) {
       WinMapWindowPoints(view->GetHandle(), HWND_DESKTOP, &corner, 1);
       const uint32_t fill = i == 0 ? darkGray : darkCyan;
       EXPECT_EQ(pixelAt("view.png", corner.x, corner.y), fill);
-      POINTL text{r.x1 + 2, r.y1 + 2 + h / 2};
+      POINTL text{r.x1 + 2, static_cast<LONG>(r.y1 + 2 + h / 2)};
       WinMapWindowPoints(view->GetHandle(), HWND_DESKTOP, &text, 1);
       EXPECT_TRUE(hasInk("view.png", text.x, text.x + 30, text.y, fill));
     }
