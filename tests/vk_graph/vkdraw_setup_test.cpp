@@ -26,6 +26,7 @@
 #include "vk_gtext.h"
 #include "vk_pictf.h"
 #include "vk_test.h"
+#include "xvfb_session.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ bool holds(const std::string& png, uint32_t rgb, int x1, int y1, int x2, int y2)
   return found;
 }
 
-TEST(VkdrawSetup, ShiftKeepsXAfterTheSetupBoundItAndTheViewShowsTheValues) {
-  vktest::TempDir dir;
+// Move Vertex's setup binds Keep X to Shift; a vertex is then dragged with Shift held.
+void writeShiftScript() {
   std::ofstream("shift.pms") << "wait 50\nidle\n"
                              << "click 1 " << at(350, 200) << "\nidle\n"
                              << "click 2 " << at(450, 300) << "\nidle\n"  // the vertex menu
@@ -82,19 +83,42 @@ TEST(VkdrawSetup, ShiftKeepsXAfterTheSetupBoundItAndTheViewShowsTheValues) {
                              << "keyup shift\n"
                              << "move " << at(530, 370) << "\nidle\n"  // released: the pointer goes to (450, 370)
                              << "click 1\nidle\n";
-  ASSERT_EQ(runDraw("--script shift.pms --save shift.vkp"), 0);
+}
+
+// The square's vertex (450, 300) after the script.
+void expectVertexKeptItsX(const char* picture) {
   VK_SLIST objects;
-  ASSERT_EQ(VkLoadPicture("shift.vkp", objects), VK_PICTURE_OK);
+  ASSERT_EQ(VkLoadPicture(picture, objects), VK_PICTURE_OK);
   VK_GELEMENT* e = static_cast<VK_GELEMENT*>(static_cast<VK_GOBJECT*>(objects.First())->First());
   ASSERT_NE(e, nullptr);
   const VK_POLYLINE* p = static_cast<const VK_POLYLINE*>(e->First());
   ASSERT_EQ(p->GetCount(), 3u);
   EXPECT_EQ(p->GetPoints()[1], VK_POINT(450, 370));
   objects.ClearAndDestroy();
+}
+
+TEST(VkdrawSetup, ShiftKeepsXAfterTheSetupBoundItAndTheViewShowsTheValues) {
+  vktest::TempDir dir;
+  writeShiftScript();
+  ASSERT_EQ(runDraw("--script shift.pms --save shift.vkp"), 0);
+  expectVertexKeptItsX("shift.vkp");
   // The visual view (at (300, 20) from the window's corner) shows a dark grey and a dark cyan
   // row while the vertex is dragged.
   EXPECT_TRUE(holds("drag.png", 0x808080, kX + 300, kY + 20, kX + 500, kY + 130));
   EXPECT_TRUE(holds("drag.png", 0x008080, kX + 300, kY + 20, kX + 500, kY + 130));
+}
+
+// The same on the real display (SDL2 on an X virtual frame buffer).
+TEST(VkdrawSetup, ShiftKeepsXOnTheDisplay) {
+  vktest::TempDir dir;
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  writeShiftScript();
+  std::string out;
+  ASSERT_TRUE(vktest::runCapture({kDraw, "--sdl", "--script", "shift.pms", "--save", "sdl.vkp"}, x.env(), &out, 60000))
+      << out;
+  expectVertexKeptItsX("sdl.vkp");
 }
 
 TEST(VkdrawSetup, AsTextCreatesATextElementThroughTextSetup) {
