@@ -369,10 +369,12 @@ TEST(Visualizers, PreviousSideWithoutAReferenceShowsPlaceholders) {
   }
 }
 
-// The shear angle shown while an object is sheared horizontally: the square (50..110) has its
-// centre at (80, 80); taken at the middle of its top side and pulled 30 to the right, it leans
-// by 45 degrees, shown as −45°.
-TEST(Visualizers, HorizontalShearAngleWhileAnObjectIsSheared) {
+// The shear angles shown while an object is sheared: the square (50..110) has its centre at
+// (80, 80). Taken at the middle of its top side and pulled 30 to the right, it leans by 45
+// degrees (shown as −45°); taken on its right side 10 below the middle and pulled 30 up, it
+// leans by 45 degrees too: the angle shown is the one the root editor applies, the vertical
+// reference taken at the centre's height.
+TEST(Visualizers, ShearAnglesWhileAnObjectIsSheared) {
   VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
   VK_OBJECT_PAPER paper{VK_STRING("Paper"), 0, 400, 300, VK_RGB(121, 200, 203), &win};
   VK_GOBJECT* o = new VK_GOBJECT;
@@ -392,20 +394,29 @@ TEST(Visualizers, HorizontalShearAngleWhileAnObjectIsSheared) {
   VK_OBJECT_VIEW* view = new VK_OBJECT_VIEW(&paper);
   std::unique_ptr<VK_ROOT_EDITOR> root(new VK_ROOT_EDITOR(view));
   win.SetRootEditor(root.get());
-  SCENARIO_DEF* row = root->FullScenariosArray() + VK_ROOT_EDITOR::HorizShiftRow;
-  VK_SLIST* active = new VK_SLIST;
-  active->Append(new VK_HSHIFT_ANGLE_VIS);
-  row->visualizers = active;
   root->SetCurrentObject(o);
   ASSERT_EQ(root->GetCurrentSenter(), VK_POINT(80, 80));
-  ASSERT_TRUE(root->DirectUse(row, VK_POINT(80, 110)));
-  VK_POINT at(110, 110);
-  root->MakeYourBusiness(WM_MOUSEMOVE, at);
-  EXPECT_EQ(texts(win.GetVisView()->values), (std::vector<std::string>{deg(-45, 0)}));
-  root->RemoveScenario();
-  row->visualizers = nullptr;
-  active->ClearAndDestroy();
-  delete active;
+  struct Case {
+    int row;
+    VK_VISUALIZATOR* shown;
+    VK_POINT start, to;
+  };
+  for (const Case& c : {Case{VK_ROOT_EDITOR::HorizShiftRow, new VK_HSHIFT_ANGLE_VIS, {80, 110}, {110, 110}},
+                        Case{VK_ROOT_EDITOR::VertShiftRow, new VK_VSHIFT_ANGLE_VIS, {110, 90}, {110, 120}}}) {
+    SCOPED_TRACE(c.row);
+    SCENARIO_DEF* row = root->FullScenariosArray() + c.row;
+    VK_SLIST* active = new VK_SLIST;
+    active->Append(c.shown);
+    row->visualizers = active;
+    ASSERT_TRUE(root->DirectUse(row, c.start));
+    VK_POINT at = c.to;
+    root->MakeYourBusiness(WM_MOUSEMOVE, at);
+    EXPECT_EQ(texts(win.GetVisView()->values), (std::vector<std::string>{deg(-45, 0)}));
+    root->RemoveScenario();
+    row->visualizers = nullptr;
+    active->ClearAndDestroy();
+    delete active;
+  }
   win.SetRootEditor(nullptr);
   root.reset();
   delete view;
