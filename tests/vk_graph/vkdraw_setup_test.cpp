@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "VK_FONT.h"
 #include "VK_GELMN.h"
@@ -115,8 +116,15 @@ TEST(VkdrawSetup, ShiftKeepsXOnTheDisplay) {
   std::string why;
   if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
   writeShiftScript();
+  // The display's session bus keeps a block to the end of any program on SDL2 (an empty script
+  // shows it too): leaks are looked for in the headless run of the same script above.
+  std::vector<std::string> env = x.env();
+  bool set = false;
+  for (std::string& v : env)
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0", set = true;
+  if (!set) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   std::string out;
-  ASSERT_TRUE(vktest::runCapture({kDraw, "--sdl", "--script", "shift.pms", "--save", "sdl.vkp"}, x.env(), &out, 60000))
+  ASSERT_TRUE(vktest::runCapture({kDraw, "--sdl", "--script", "shift.pms", "--save", "sdl.vkp"}, env, &out, 60000))
       << out;
   expectVertexKeptItsX("sdl.vkp");
 }
