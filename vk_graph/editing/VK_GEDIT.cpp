@@ -57,18 +57,21 @@ EDIT_SCENARIO* StandardScenarioCreator(VK_PSPACE&, SCENARIO_DEF* row, const VK_P
     while (VK_OBJECT* v = it()) r->visualizers->Append(v);
   }
   r->reserved = row->reserved;
-  for (int i = 0; i < 3; ++i) r->correctors[i] = row->correctors[i];
+  // The record holds the row's correctors too: a setup that replaces them meanwhile leaves
+  // them to the record until it goes.
+  for (int i = 0; i < 3; ++i) VkHold(r->correctors[i] = row->correctors[i]);
   return r;
 }
 
 void StandardScenarioDestroer(EDIT_SCENARIO* record) {
   if (!record) return;
   if (record->visualizers) {
-    // The visualizers belong to the row: take them out before the list goes.
-    while (record->visualizers->GetFirst()) {
-    }
+    // The visualizers belong to the row: those it still holds stay; one a setup took out of
+    // the row while the scenario ran goes now.
+    while (VK_OBJECT* v = record->visualizers->GetFirst()) SmartDestroy(v);
     delete record->visualizers;
   }
+  for (VK_CORRECTOR* c : record->correctors) VkReleaseRunningCorrector(c);
   delete record;
 }
 
@@ -266,10 +269,10 @@ void VK_GRAPHICAL_EDITOR::CorrectEditData(VK_POINT& point, HIT_RESULT& hit) {
   }
   c->MakeCorrcection(*this, hit, point);
   if (s >= 6) {
-    // Released: the system pointer jumps onto the corrected point.
-    VK_RECTANGLE r(point, point);
-    window->DecodeRectangle(r);
-    POINTL pl = {r.LowerLeft().x, r.LowerLeft().y};
+    // Released: the system pointer jumps onto the corrected point (the point itself, not the
+    // corner of its hit-tolerance box that DecodeRectangle answers).
+    const VK_POINT w = window->PaperToWindow(point);
+    POINTL pl = {w.x, w.y};
     if (window->GetHandle()) {
       WinMapWindowPoints(window->GetHandle(), HWND_DESKTOP, &pl, 1);
       WinSetPointerPos(HWND_DESKTOP, pl.x, pl.y);

@@ -17,6 +17,7 @@
 #include "vk_epal.h"
 #include "vk_geint.h"
 #include "vk_mmenu.h"
+#include "vk_scst.h"
 #include "vk_sitem.h"
 
 namespace {
@@ -1086,6 +1087,7 @@ VK_MAGIC_MENU* VK_POLYLINE_EDITOR::GetMenu(unsigned long kind) const {
     item(menu, 20, 114, 325, 326);
   }
   menu->SetItemChoiceHook(&VK_POLYLINE_EDITOR::FreezFromTool);
+  menu->SetSetupHook(VkScenarioSetupHook);
   if (window)
     window->AddChild(menuId, menu);
   else

@@ -14,6 +14,7 @@
 #include "vk_geint.h"
 #include "vk_gtext.h"
 #include "vk_mmenu.h"
+#include "vk_scst.h"
 #include "vk_sitem.h"
 #include "vk_txtur.h"
 #include "vk_zord.h"
@@ -280,6 +281,7 @@ vk_boolean VK_GOBJECT_EDITOR::ShowMenu(const VK_POINT& point, unsigned long kind
     for (const Entry& e : entries)
       menu->Append(new VK_SCENARIO_ITEM(&rows[e.row], e.id, new VK_BITMAP(e.a), new VK_BITMAP(e.b)), MIS_OWNERDRAW);
     menu->SetItemChoiceHook(freezeFromToolWindow);
+    menu->SetSetupHook(VkScenarioSetupHook);
     window->AddChild(ElementMenuId, menu);
     menu->MarkItem(120);
   }

@@ -10,6 +10,7 @@
 #include "vk_goedt.h"
 #include "vk_mmenu.h"
 #include "vk_oview.h"
+#include "vk_scst.h"
 #include "vk_sitem.h"
 #include "vk_zord.h"
 
@@ -195,6 +196,7 @@ void VK_ROOT_EDITOR::FillMenu(VK_MAGIC_MENU* menu) {
     menu->Append(item, MIS_OWNERDRAW);
   }
   menu->SetItemChoiceHook(freezeFromToolWindow);
+  menu->SetSetupHook(VkScenarioSetupHook);
   menu->ChangeResiver(this);
   menu->MarkItem(111);
 }
