@@ -12,6 +12,7 @@
 #include "VK_VCOORD.h"
 #include "VK_EDEDT.h"
 #include "vk_geedt.h"
+#include "vk_ghist.h"
 #include "vk_goedt.h"
 #include "vk_mmenu.h"
 #include "vk_oview.h"
@@ -84,8 +85,12 @@ class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
   }
   void SelectObject(VK_GOBJECT* o) override {
     if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
+    window->NoteChanges();
   }
-  void Repaint() override { window->Invalidate(); }
+  void Repaint() override {
+    window->Invalidate();
+    window->NoteChanges();
+  }
 
  private:
   void edit(VK_GOBJECT* o) {
@@ -94,6 +99,7 @@ class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
     window->ownRoot->AddNewObject(o);
     window->paper->SetCurrent(o);
     window->showFeedback();
+    window->NoteChanges();
   }
   VK_GEDITOR_INTERFACE* window;
 };
@@ -134,6 +140,7 @@ VK_GEDITOR_INTERFACE::~VK_GEDITOR_INTERFACE() {
   }
   if (browserFrame) delete RemoveChild(BrowserId);
   delete browserHook;
+  delete history;
   if (paper) {
     paper->ClearAndDestroy();
     delete paper;
@@ -182,6 +189,7 @@ void VK_GEDITOR_INTERFACE::initPicture() {
   SetRootEditor(ownRoot);
   AddNewObject(nullptr, "First Object");
   navigationMode = Editing;
+  history = new VK_EDIT_HISTORY(*this);
 }
 
 // The editors' feedback is taken away before the picture or its editors change, and shown
@@ -208,6 +216,7 @@ void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* parent, const char* name) {
   if (ownRoot) ownRoot->AddNewObject(o);
   showFeedback();
   if (objectView) objectView->SelectObject(o);
+  NoteChanges();
 }
 
 void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boolean flag) {
@@ -216,6 +225,7 @@ void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boo
   hideFeedback();
   if (ownRoot) ownRoot->AddNewObject(o);
   showFeedback();
+  NoteChanges();
 }
 
 void VK_GEDITOR_INTERFACE::BuildNewObject(VK_GOBJECT* o, VK_GOBJECT* after) {
@@ -231,6 +241,7 @@ void VK_GEDITOR_INTERFACE::SelectObject(const VK_GOBJECT* o) {
   if (ownRoot) ownRoot->SetCurrentObject(o);
   showFeedback();
   if (paper) paper->SetCurrent(const_cast<VK_GOBJECT*>(o));
+  NoteChanges();
 }
 
 namespace {
@@ -278,22 +289,76 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
   ownRoot->SetCurrentObject(nullptr);
   paper->ClearAndDestroy();
   paper->SetCurrent(nullptr);
-  delete zorder;
-  zorder = new VK_QTREE(PaperRectangle, 4);
   while (VK_OBJECT* o = objects.GetFirst()) paper->Append(o);
   if (paper->IsEmpty()) {
     VK_GOBJECT* o = new VK_GOBJECT;
     o->SetName(VK_STRING("First Object"));
     paper->Append(o);
   }
-  VK_SLIST_ITERATOR it(*paper);
-  while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+  rebuildIndex();
   VK_GOBJECT* first = static_cast<VK_GOBJECT*>(paper->First());
   paper->SetCurrent(first);
   ownRoot->AddNewObject(first);
   showFeedback();
   if (objectView) objectView->SelectObject(first);
   Invalidate();
+  if (history) history->Clear();
+}
+
+void VK_GEDITOR_INTERFACE::rebuildIndex() {
+  delete zorder;
+  zorder = new VK_QTREE(PaperRectangle, 4);
+  if (!paper) return;
+  VK_SLIST_ITERATOR it(*paper);
+  while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit history
+
+void VK_GEDITOR_INTERFACE::NoteChanges() {
+  if (history && !replaying) history->Look();
+}
+
+void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long) {
+  if (history) history->MarkDirty();
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
+  if (!history || !ownRoot || !paper || replaying) return 0;
+  history->Look();
+  hideFeedback();
+  ownRoot->RemoveScenario();
+  history->MarkDirty();
+  history->Look();
+  replaying = true;
+  const bool done = back ? history->Undo() : history->Redo();
+  VK_GOBJECT* o = history->WatchedRoot();
+  paper->SetCurrent(o);
+  ownRoot->AddNewObject(o);
+  showFeedback();
+  if (objectView) objectView->SelectObject(o);
+  replaying = false;
+  return done ? 1 : 0;
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::Undo() { return replay(true); }
+vk_boolean VK_GEDITOR_INTERFACE::Redo() { return replay(false); }
+
+vk_boolean VK_GEDITOR_INTERFACE::CanUndo() const {
+  return history && (history->CanUndo() || history->Pending()) ? 1 : 0;
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::CanRedo() const {
+  return history && history->CanRedo() && !history->Pending() ? 1 : 0;
+}
+
+void VK_GEDITOR_INTERFACE::ClearHistory() {
+  if (history) history->Clear();
+}
+
+void VK_GEDITOR_INTERFACE::SetHistoryLimit(size_t bytes) {
+  if (history) history->SetLimit(bytes);
 }
 
 const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
@@ -400,7 +465,14 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
   HIT_RESULT hit;
   rootEditor->DecodeHit(paper, hit);
   *lastHit = hit;
+  // A click may change the picture without finishing a scenario.
+  if (history && message != WM_MOUSEMOVE) history->MarkDirty();
   lastEditResult = rootEditor->MakeYourBusiness(message, paper);
+  // Pointer moves cost the history a comparison only when a scenario finished or the current
+  // object changed under them.
+  if (history && !replaying && ownRoot &&
+      (history->IsDirty() || history->WatchedRoot() != ownRoot->GetCurrentObject()))
+    history->Look();
   CalcShiftState();
   const char* text = nullptr;
   unsigned short pointerId = kIdlePointer;
