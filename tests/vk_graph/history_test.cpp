@@ -228,6 +228,7 @@ class History : public desktest::Desk {
     VK_GELEMENT* e = randomElement(rng);
     if (!e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 4)(rng)];
+    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("root row %d\n", row);
     VK_ROOT_EDITOR* root = win->GetRoot();
     root->FreezScenario(&VK_ROOT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
@@ -253,6 +254,7 @@ class History : public desktest::Desk {
     VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
     if (!oe || !e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
+    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("object row %d\n", row);
     win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
@@ -314,7 +316,9 @@ class History : public desktest::Desk {
   }
 
   void randomAction(std::mt19937& rng) {
-    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("action kind %d\n", kind);
+    switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
       case 5: case 6: vertexMove(rng); break;
@@ -335,6 +339,7 @@ class History : public desktest::Desk {
     for (int k = 0; k < actions; ++k) {
       randomAction(rng);
       win->NoteChanges();
+      if (std::getenv("VK_HISTORY_DEBUG")) { SCOPED_TRACE("forward action " + std::to_string(k)); expectIndexAgrees(); }
       const std::string now = picture();
       if (now != states.back()) {
         states.push_back(now);

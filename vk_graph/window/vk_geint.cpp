@@ -210,8 +210,16 @@ void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* parent, const char* name) {
   if (!paper) return;
   VK_GOBJECT* o = new VK_GOBJECT;
   o->SetName(VK_STRING(name ? name : ""));
+  // The index holds the tree in preorder: a new last sub-object goes right above its owner's
+  // subtree as it was (the owner itself when it had none), a new top-level object on top.
+  VK_GOBJECT* after = nullptr;
+  if (parent && !parent->GetSubObjects().IsEmpty())
+    after = static_cast<VK_GOBJECT*>(const_cast<VK_SLIST&>(parent->GetSubObjects()).Last());
   paper->AddNewObject(parent, o);
-  zorder->InsertAfter(nullptr, o, 0);
+  if (after)
+    zorder->InsertAfter(after, o, 0);
+  else
+    zorder->InsertAfter(parent, o, 1);
   hideFeedback();
   if (ownRoot) ownRoot->AddNewObject(o);
   showFeedback();

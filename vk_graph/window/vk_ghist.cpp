@@ -558,7 +558,6 @@ bool applyRun(VK_GOBJECT& o, uint32_t at, const std::vector<std::string>& from, 
     e->SetOwner(nullptr);
     SmartDestroy(e);
   }
-  VK_GELEMENT* below = static_cast<VK_GELEMENT*>(it.Current());
   std::vector<VK_GELEMENT*> made;
   for (const std::string& f : to) {
     VK_GELEMENT* e = readElement(f, nullptr);
@@ -573,16 +572,11 @@ bool applyRun(VK_GOBJECT& o, uint32_t at, const std::vector<std::string>& from, 
     made[k]->SetOwner(&o);
     touched.include(made[k]->GetCover());
   }
-  // The first element of a list is on top; each new one goes right above the one under it.
+  // The first element of a list is on top: the index holds the list's place p at count − 1 − p.
   if (index) {
-    for (size_t k = made.size(); k-- > 0;) {
-      if (!below) {
-        touched.rebuild = true;
-        break;
-      }
-      index->InsertAfter(&o, below, made[k]);
-      below = made[k];
-    }
+    const uint32_t count = o.Entries();
+    for (size_t k = made.size(); k-- > 0;)
+      index->InsertAt(&o, count - 1 - static_cast<uint32_t>(at + k), made[k]);
   }
   now.insert(now.end(), made.begin(), made.end());
   return true;
