@@ -149,7 +149,19 @@ class History : public desktest::Desk {
   std::string picture() const { return stored(*win->GetPaper()); }
   unsigned long send(unsigned long code, VK_POINT p) {
     win->MouseEditHandle(code, p);
+    settle();
     return win->LastEditResult();
+  }
+  // After each event or command: a new step holds the picture as it is now, which differs from
+  // the one before; one event makes one step at most.
+  void settle() {
+    if (states.empty()) return;
+    const size_t steps = win->GetHistory()->UndoSteps();
+    if (steps == states.size() - 1) return;
+    ASSERT_EQ(steps, states.size()) << "one event made several steps, or a step went";
+    const std::string now = picture();
+    ASSERT_FALSE(now == states.back()) << "a step without a change";
+    states.push_back(now);
   }
 
   // The index holds every object in preorder, every element of each in its list's reverse
@@ -201,10 +213,17 @@ class History : public desktest::Desk {
                 4 * (size_t)(p[1].x - p[0].x));
     return px;
   }
+  // A repaint of part of the window differs from a repaint of all of it in a few single pixels
+  // on figure edges (seen without any undo: the same area painted twice, once alone); an area
+  // left unpainted, or painted from a stale index, differs by whole figures and outlines.
   void expectScreenIsAFreshRepaint() {
     const std::string shown = screen();
     win->Invalidate();
-    EXPECT_TRUE(shown == screen()) << "the screen differs from a fresh repaint";
+    const std::string fresh = screen();
+    ASSERT_EQ(shown.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); i += 4) differing += shown.compare(i, 4, fresh, i, 4) != 0;
+    EXPECT_LE(differing, 12u) << "the screen differs from a fresh repaint in " << differing << " pixels";
   }
 
   VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {
@@ -228,7 +247,6 @@ class History : public desktest::Desk {
     VK_GELEMENT* e = randomElement(rng);
     if (!e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 4)(rng)];
-    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("root row %d\n", row);
     VK_ROOT_EDITOR* root = win->GetRoot();
     root->FreezScenario(&VK_ROOT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
@@ -254,7 +272,6 @@ class History : public desktest::Desk {
     VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
     if (!oe || !e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
-    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("object row %d\n", row);
     win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
@@ -298,6 +315,7 @@ class History : public desktest::Desk {
                              ? objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]
                              : nullptr;
     win->AddNewObject(parent, ("New" + std::to_string(rng() % 100)).c_str());
+    settle();
   }
 
   // A host renames an object and tells the window.
@@ -307,17 +325,18 @@ class History : public desktest::Desk {
     objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]->SetName(
         VK_STRING(("Name" + std::to_string(rng() % 1000)).c_str()));
     win->NoteChanges();
+    settle();
   }
 
   void select(std::mt19937& rng) {
     std::vector<VK_GOBJECT*> objects;
     preorder(*win->GetPaper(), objects);
     win->SelectObject(static_cast<const VK_GOBJECT*>(objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]));
+    settle();
   }
 
   void randomAction(std::mt19937& rng) {
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-    if (std::getenv("VK_HISTORY_DEBUG")) std::printf("action kind %d\n", kind);
     switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
@@ -335,18 +354,14 @@ class History : public desktest::Desk {
     VK_EDIT_HISTORY* h = win->GetHistory();
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->Steps(), 0u);
-    std::vector<std::string> states{picture()};
+    states.assign(1, picture());
     for (int k = 0; k < actions; ++k) {
       randomAction(rng);
+      if (HasFatalFailure()) return;
+      // Every change made so far is a step: the last step holds the picture as it is.
       win->NoteChanges();
-      if (std::getenv("VK_HISTORY_DEBUG")) { SCOPED_TRACE("forward action " + std::to_string(k)); expectIndexAgrees(); }
-      const std::string now = picture();
-      if (now != states.back()) {
-        states.push_back(now);
-        ASSERT_EQ(h->UndoSteps(), states.size() - 1) << "action " << k << ": a change is not one step";
-      } else {
-        ASSERT_EQ(h->UndoSteps(), states.size() - 1) << "action " << k << ": a step without a change";
-      }
+      ASSERT_EQ(h->UndoSteps(), states.size() - 1) << "action " << k << ": a change was not recorded";
+      ASSERT_TRUE(picture() == states.back()) << "action " << k << ": a change was not recorded";
     }
     ASSERT_EQ(h->Losses(), 0u);
     for (size_t k = states.size() - 1; k > 0; --k) {
@@ -369,6 +384,8 @@ class History : public desktest::Desk {
   std::unique_ptr<VK_FRAME> frame;
   SCENARIO_DEF* objectSlots = nullptr;
   std::vector<SCENARIO_DEF*> rootSaved, objectSaved;
+  // The stored picture at the start and after each step.
+  std::vector<std::string> states;
 };
 
 TEST_F(History, SeededRunsUndoAndRedoByteForByte) {

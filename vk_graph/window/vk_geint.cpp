@@ -344,7 +344,12 @@ vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
   VK_GOBJECT* o = history->WatchedRoot();
   paper->SetCurrent(o);
   ownRoot->AddNewObject(o);
-  showFeedback();
+  // The feedback goes where the pointer is, as a repaint puts it.
+  if (space.IsValid()) {
+    const VK_POINT at = PointerPaperPosition();
+    space.XORDrawingOn();
+    rootEditor->ShowXOR(space, &at);
+  }
   if (objectView) objectView->SelectObject(o);
   replaying = false;
   return done ? 1 : 0;
