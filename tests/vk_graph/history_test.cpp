@@ -213,17 +213,26 @@ class History : public desktest::Desk {
                 4 * (size_t)(p[1].x - p[0].x));
     return px;
   }
-  // A repaint of part of the window differs from a repaint of all of it in a few single pixels
-  // on figure edges (seen without any undo: the same area painted twice, once alone); an area
-  // left unpainted, or painted from a stale index, differs by whole figures and outlines.
+  // The window after an undo or redo, painted where it was invalidated, against a full
+  // repaint followed by a repaint of that same area. A repaint of part of the window differs
+  // from a repaint of all of it in a few pixels on figure edges and exclusive-or marks with no
+  // undo involved (up to about 40 seen); a figure left unpainted or painted from a stale index
+  // differs by its whole outline (hundreds).
   void expectScreenIsAFreshRepaint() {
+    RECTL update{0, 0, 0, 0};
+    const bool invalid = WinQueryUpdateRect(win->GetHandle(), &update) && update.xRight > update.xLeft &&
+                         update.yTop > update.yBottom;
     const std::string shown = screen();
     win->Invalidate();
-    const std::string fresh = screen();
+    std::string fresh = screen();
+    if (invalid) {
+      WinInvalidateRect(win->GetHandle(), &update, FALSE);
+      fresh = screen();
+    }
     ASSERT_EQ(shown.size(), fresh.size());
     size_t differing = 0;
     for (size_t i = 0; i < shown.size(); i += 4) differing += shown.compare(i, 4, fresh, i, 4) != 0;
-    EXPECT_LE(differing, 12u) << "the screen differs from a fresh repaint in " << differing << " pixels";
+    EXPECT_LE(differing, 64u) << "the screen differs from a fresh repaint in " << differing << " pixels";
   }
 
   VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {

@@ -295,6 +295,7 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
   hideFeedback();
   ownRoot->RemoveScenario();
   ownRoot->SetCurrentObject(nullptr);
+  *lastHit = HIT_RESULT();
   paper->ClearAndDestroy();
   paper->SetCurrent(nullptr);
   while (VK_OBJECT* o = objects.GetFirst()) paper->Append(o);
@@ -341,6 +342,8 @@ vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
   history->Look();
   replaying = true;
   const bool done = back ? history->Undo() : history->Redo();
+  // The last hit may name elements and objects that are gone.
+  *lastHit = HIT_RESULT();
   VK_GOBJECT* o = history->WatchedRoot();
   paper->SetCurrent(o);
   ownRoot->AddNewObject(o);
