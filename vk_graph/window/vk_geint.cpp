@@ -326,7 +326,12 @@ void VK_GEDITOR_INTERFACE::rebuildIndex() {
 // Edit history
 
 void VK_GEDITOR_INTERFACE::NoteChanges() {
-  if (history && !replaying) history->Look();
+  if (history && !replaying) look();
+}
+
+void VK_GEDITOR_INTERFACE::look() {
+  history->Look();
+  inputSinceLook = false;
 }
 
 void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long) {
@@ -335,11 +340,14 @@ void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long)
 
 vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
   if (!history || !ownRoot || !paper || replaying) return 0;
-  history->Look();
+  // What changed since the history last looked, then what ending the scenarios changes: a
+  // scenario that changed its data in place since then has had input since then.
+  const bool input = inputSinceLook;
+  look();
   hideFeedback();
   ownRoot->RemoveScenario();
-  history->MarkDirty();
-  history->Look();
+  if (input) history->MarkDirty();
+  look();
   replaying = true;
   const bool done = back ? history->Undo() : history->Redo();
   // The last hit may name elements and objects that are gone.
@@ -486,9 +494,10 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
   lastEditResult = rootEditor->MakeYourBusiness(message, paper);
   // Pointer moves cost the history a comparison only when a scenario finished or the current
   // object changed under them.
+  inputSinceLook = true;
   if (history && !replaying && ownRoot &&
       (history->IsDirty() || history->WatchedRoot() != ownRoot->GetCurrentObject()))
-    history->Look();
+    look();
   CalcShiftState();
   const char* text = nullptr;
   unsigned short pointerId = kIdlePointer;

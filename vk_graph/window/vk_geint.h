@@ -292,8 +292,11 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // The index built afresh from the paper's objects.
   void rebuildIndex();
   vk_boolean replay(bool back);
+  void look();
   VK_EDIT_HISTORY* history = nullptr;
   bool replaying = false;
+  // Pointer input reached the editors since the history last looked.
+  bool inputSinceLook = false;
   void init();
   // The paper, index, browser, root editor and first object of a full window.
   void initPicture();

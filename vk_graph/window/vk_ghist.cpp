@@ -297,22 +297,33 @@ void VK_EDIT_HISTORY::shapeOf(std::vector<ShapeEntry>& out) const {
   out.clear();
   VK_OBJECT_PAPER* paper = window.GetPaper();
   if (!paper) return;
+  out.reserve(shape.size());
   struct Walker {
     std::vector<ShapeEntry>& out;
-    Path path;
     void walk(const VK_SLIST& list, VK_GOBJECT* parent) {
       uint32_t i = 0;
       VK_SLIST_ITERATOR it(list);
       while (VK_OBJECT* x = it()) {
         VK_GOBJECT* o = static_cast<VK_GOBJECT*>(x);
-        path.push_back(i++);
-        out.push_back(ShapeEntry{o, parent, path, headerOf(*o)});
+        out.push_back(ShapeEntry{o, parent, i++, headerOf(*o)});
         walk(o->GetSubObjects(), o);
-        path.pop_back();
       }
     }
-  } walker{out, {}};
+  } walker{out};
   walker.walk(*paper, nullptr);
+}
+
+VK_EDIT_HISTORY::Path VK_EDIT_HISTORY::pathIn(const std::vector<ShapeEntry>& shape, const Places& places, size_t i) {
+  Path path;
+  for (;;) {
+    path.push_back(shape[i].index);
+    if (!shape[i].parent) break;
+    auto up = places.find(shape[i].parent);
+    if (up == places.end()) break;
+    i = up->second;
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 // The elements of root and of its sub-objects, kept as the base of the next look; forms
@@ -347,10 +358,7 @@ bool VK_EDIT_HISTORY::Pending() const {
   std::vector<ShapeEntry> now;
   shapeOf(now);
   if (now.size() != shape.size()) return true;
-  for (size_t i = 0; i < now.size(); ++i)
-    if (now[i].object != shape[i].object || now[i].parent != shape[i].parent || now[i].header != shape[i].header)
-      return true;
-  return false;
+  return !std::equal(now.begin(), now.end(), shape.begin());
 }
 
 bool VK_EDIT_HISTORY::Look() {
@@ -359,8 +367,11 @@ bool VK_EDIT_HISTORY::Look() {
   const bool elementsToo = dirty || current != watchedRoot;
   std::vector<ShapeEntry> now;
   shapeOf(now);
+  // Mostly the tree keeps its shape and headers: then only the watched elements are compared.
+  const bool sameTree = now.size() == shape.size() && std::equal(now.begin(), now.end(), shape.begin());
+  if (sameTree && !elementsToo) return false;
 
-  std::unordered_map<const VK_GOBJECT*, size_t> before, after;
+  Places before, after;
   before.reserve(shape.size());
   after.reserve(now.size());
   for (size_t i = 0; i < shape.size(); ++i) before[shape[i].object] = i;
@@ -398,14 +409,14 @@ bool VK_EDIT_HISTORY::Look() {
         return false;
       }
       Placement p;
-      p.path = s.path;
+      p.path = pathIn(shape, before, i);
       p.form = std::make_unique<ObjectForm>();
       p.form->header = s.header;
       p.form->elements = w->second.forms;
       step->taken.push_back(std::move(p));
     } else if (moved[i]) {
       Placement p;
-      p.path = s.path;
+      p.path = pathIn(shape, before, i);
       p.move = moveIds[s.object] = step->moves++;
       step->taken.push_back(std::move(p));
     }
@@ -415,7 +426,7 @@ bool VK_EDIT_HISTORY::Look() {
     auto b = before.find(n.object);
     if (b == before.end()) {
       Placement p;
-      p.path = n.path;
+      p.path = pathIn(now, after, j);
       p.form = formOf(*n.object, n.header);
       if (!p.form) {
         lose();
@@ -425,12 +436,13 @@ bool VK_EDIT_HISTORY::Look() {
     } else {
       if (moved[b->second]) {
         Placement p;
-        p.path = n.path;
+        p.path = pathIn(now, after, j);
         p.move = moveIds[n.object];
         step->placed.push_back(std::move(p));
       }
       const ShapeEntry& s = shape[b->second];
-      if (s.header != n.header) step->headers.push_back(HeaderChange{s.path, n.path, s.header, n.header});
+      if (s.header != n.header)
+        step->headers.push_back(HeaderChange{pathIn(shape, before, b->second), pathIn(now, after, j), s.header, n.header});
     }
   }
 
@@ -455,7 +467,7 @@ bool VK_EDIT_HISTORY::Look() {
         ++tail;
       if (head == was.size() && head == is.size()) continue;
       Run r;
-      r.object = now[a->second].path;
+      r.object = pathIn(now, after, a->second);
       r.at = static_cast<uint32_t>(head);
       r.before.assign(was.begin() + head, was.end() - tail);
       r.after.assign(is.begin() + head, is.end() - tail);

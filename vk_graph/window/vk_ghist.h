@@ -87,12 +87,18 @@ class VK_GRAPH_API VK_EDIT_HISTORY {
   struct Step;
 
  private:
+  // One object of the tree in preorder: its owner (null: the paper) and its place there.
   struct ShapeEntry {
     VK_GOBJECT* object;
     VK_GOBJECT* parent;
-    Path path;
+    uint32_t index;
     Header header;
+    bool operator==(const ShapeEntry& o) const {
+      return object == o.object && parent == o.parent && index == o.index && header == o.header;
+    }
   };
+  typedef std::unordered_map<const VK_GOBJECT*, size_t> Places;
+  static Path pathIn(const std::vector<ShapeEntry>& shape, const Places& places, size_t i);
   struct Watched {
     std::vector<VK_GELEMENT*> elements;
     std::vector<std::string> forms;
