@@ -406,4 +406,70 @@ TEST_F(History, SeededRunsUndoAndRedoByteForByte) {
   }
 }
 
+TEST_F(History, UndoEndsARunningScenarioFirst) {
+  take({objectOf("A", {square(100, 100, 50)}), objectOf("B", {square(300, 100, 50)})});
+  VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+  states.assign(1, picture());
+  win->AddNewObject(nullptr, "C");
+  settle();
+  ASSERT_EQ(states.size(), 2u);
+  // A move of A started and dragged, not ended.
+  win->SelectObject(static_cast<const VK_GOBJECT*>(a));
+  VK_ROOT_EDITOR* root = win->GetRoot();
+  root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::MoveRow]);
+  send(VK_SC_LEFT, {125, 125});
+  send(VK_SC_MOVE, {185, 165});
+  ASSERT_NE(root->GetScenario(), nullptr);
+  EXPECT_NE(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::EditContains));
+  ASSERT_TRUE(win->Undo());
+  // The move ended without a trace and the new object went; editing goes on.
+  EXPECT_TRUE(picture() == states[0]);
+  ASSERT_NE(root->GetScenario(), nullptr);
+  EXPECT_EQ(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::EditContains));
+  expectIndexAgrees();
+  ASSERT_TRUE(win->Redo());
+  EXPECT_TRUE(picture() == states[1]);
+  root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+}
+
+TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
+  take({objectOf("A", {square(100, 100, 50)})});
+  VK_EDIT_HISTORY* h = win->GetHistory();
+  for (const char* n : {"B", "C", "D"}) win->AddNewObject(nullptr, n);
+  ASSERT_EQ(h->Steps(), 3u);
+  ASSERT_TRUE(win->Undo());
+  ASSERT_TRUE(win->Undo());
+  EXPECT_TRUE(win->CanRedo());
+  win->AddNewObject(nullptr, "E");
+  EXPECT_FALSE(win->CanRedo());
+  EXPECT_EQ(h->Steps(), 2u);  // B, E
+  const size_t one = h->HeldBytes() / 2;
+  // A cap below two steps keeps the newest only: undo takes away E and stops.
+  win->SetHistoryLimit(one + one / 2);
+  EXPECT_EQ(h->Steps(), 1u);
+  EXPECT_LE(h->HeldBytes(), one + one / 2);
+  ASSERT_TRUE(win->Undo());
+  EXPECT_FALSE(win->CanUndo());
+  EXPECT_EQ(win->GetPaper()->Entries(), 2u);  // A and B
+  EXPECT_FALSE(win->Undo());
+}
+
+TEST_F(History, UnnotedRenameIsStillOneStepAndANewPictureStartsEmpty) {
+  take({objectOf("A", {square(100, 100, 50)})});
+  VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+  EXPECT_FALSE(win->CanUndo());
+  // As the browser's name field does it: the name changes and no one is told.
+  a->SetName(VK_STRING("Renamed"));
+  EXPECT_TRUE(win->CanUndo());
+  EXPECT_FALSE(win->CanRedo());
+  ASSERT_TRUE(win->Undo());
+  EXPECT_STREQ(static_cast<VK_GOBJECT*>(win->GetPaper()->First())->GetName().Data(), "A");
+  ASSERT_TRUE(win->Redo());
+  EXPECT_STREQ(static_cast<VK_GOBJECT*>(win->GetPaper()->First())->GetName().Data(), "Renamed");
+  take({objectOf("New", {square(10, 10, 5)})});
+  EXPECT_FALSE(win->CanUndo());
+  EXPECT_FALSE(win->CanRedo());
+  EXPECT_EQ(win->GetHistory()->Steps(), 0u);
+}
+
 }  // namespace
