@@ -337,6 +337,29 @@ class History : public desktest::Desk {
     settle();
   }
 
+  // An object dragged in the browser onto another's row (it becomes its last sub-object) or
+  // into the gap after it (its next brother).
+  void browserDrag(std::mt19937& rng) {
+    VK_OBJECT_VIEW* view = win->GetObjectView();
+    if (!view || !view->GetHandle()) return;
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
+    VK_GOBJECT* dragged = objects[pick(rng)];
+    VK_GOBJECT* target = objects[pick(rng)];
+    VK_POINT from, to;
+    if (dragged->IsContains(target, 1) || !view->GetObjectPosition(dragged, from) ||
+        !view->GetObjectPosition(target, to))
+      return;
+    const long rh = view->RowHeight();
+    const VK_POINT a(from.x + 26, from.y - rh / 2);
+    const VK_POINT b = rng() % 2 ? VK_POINT(to.x - 2, to.y - rh / 2) : VK_POINT(to.x - 21, to.y - rh);
+    script("press 1 " + at(*view, a.x, a.y) + "\nmove " + at(*view, a.x + 1, a.y - 2) + "\nmove " +
+           at(*view, b.x, b.y) + "\nrelease 1 " + at(*view, b.x, b.y) + "\n");
+    run();
+    settle();
+  }
+
   void select(std::mt19937& rng) {
     std::vector<VK_GOBJECT*> objects;
     preorder(*win->GetPaper(), objects);
@@ -345,13 +368,14 @@ class History : public desktest::Desk {
   }
 
   void randomAction(std::mt19937& rng) {
-    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    const int kind = std::uniform_int_distribution<int>(0, 10)(rng);
     switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
       case 5: case 6: vertexMove(rng); break;
       case 7: newObject(rng); break;
       case 8: rename(rng); break;
+      case 9: browserDrag(rng); break;
       default: select(rng); break;
     }
   }
