@@ -1,9 +1,11 @@
 // Undo and redo through the editor window. The oracle: from a picture, a seeded random run of
-// scenarios and commands, the stored picture kept after each; every action that changes the
-// picture is exactly one step and one that does not is none. Undoing all the way gives back,
-// byte for byte, the stored picture at each point on the way; redoing all the way gives back
-// each again up to the last. After every undo and redo the index agrees with a reading of the
-// tree and the screen with a fresh repaint.
+// scenarios and commands (root and object editor scenarios, vertex moves, the "Rectangle"
+// command, new objects, renames, drags in the browser), the stored picture kept after each
+// event; an event that changes the picture makes exactly one step, and one that does not makes
+// none. Undoing all the way gives back, byte for byte, the stored picture at each point on the
+// way; redoing all the way gives back each again up to the last. After every step, undo and
+// redo the index agrees with a reading of the tree; after every undo and redo the screen agrees
+// with a fresh repaint.
 //
 // VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command.
 #include <gtest/gtest.h>
@@ -162,6 +164,9 @@ class History : public desktest::Desk {
     const std::string now = picture();
     ASSERT_FALSE(now == states.back()) << "a step without a change";
     states.push_back(now);
+    // The editors, the browser and the commands keep the index as the undo puts it back.
+    SCOPED_TRACE("step " + std::to_string(states.size() - 1));
+    expectIndexAgrees();
   }
 
   // The index holds every object in preorder, every element of each in its list's reverse
@@ -360,6 +365,18 @@ class History : public desktest::Desk {
     settle();
   }
 
+  // The creation command "Rectangle", then the rectangle dragged out on the paper.
+  void rectangle(std::mt19937& rng) {
+    win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+    settle();
+    std::uniform_int_distribution<int> x(40, 480), y(40, 330), side(15, 60);
+    const VK_POINT a(x(rng), y(rng)), b(a.x + side(rng), a.y + side(rng));
+    send(VK_SC_LEFT, a);
+    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
+    send(VK_SC_MOVE, b);
+    send(VK_SC_LEFT, b);
+  }
+
   void select(std::mt19937& rng) {
     std::vector<VK_GOBJECT*> objects;
     preorder(*win->GetPaper(), objects);
@@ -368,7 +385,7 @@ class History : public desktest::Desk {
   }
 
   void randomAction(std::mt19937& rng) {
-    const int kind = std::uniform_int_distribution<int>(0, 10)(rng);
+    const int kind = std::uniform_int_distribution<int>(0, 11)(rng);
     switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
@@ -376,6 +393,7 @@ class History : public desktest::Desk {
       case 7: newObject(rng); break;
       case 8: rename(rng); break;
       case 9: browserDrag(rng); break;
+      case 10: rectangle(rng); break;
       default: select(rng); break;
     }
   }
