@@ -155,6 +155,22 @@ SCENARIO_DEF** VK_GRAPHICAL_EDITOR::freezArray(SCENARIO_DEF**& array, unsigned l
   return array;
 }
 
+namespace {
+bool scenarioFinished(unsigned long result) {
+  switch (result) {
+    case VK_SR_COMMIT:
+    case VK_SR_CHAIN:
+    case VK_SR_ABANDON:
+    case VK_SR_DONE:
+    case VK_SR_CHECKPOINT:
+    case VK_SR_CHAIN_NO_POINT:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 // ---- Virtual operations
 
 void VK_GRAPHICAL_EDITOR::PaintXOR(VK_PSPACE&, const VK_POINT* points, vk_boolean show) const {
@@ -208,6 +224,9 @@ unsigned long VK_GRAPHICAL_EDITOR::MakeYourBusiness(unsigned long code, VK_POINT
       rec->lastPoint = point;
       rec->lastCode = code;
     }
+    // The window hears of every scenario that finishes, whatever the result says of its
+    // data, before the engine acts on the result (its edit history looks afterwards).
+    if (window && scenarioFinished(result)) window->ScenarioFinished(this, result);
     switch (result) {
       case VK_SR_COMMIT:
         RemoveScenario();

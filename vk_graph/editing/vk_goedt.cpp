@@ -385,9 +385,13 @@ VK_GELEMENT* VK_GOBJECT_EDITOR::CreateAndBuildElement(const VK_POINT& point, uns
   return e;
 }
 
+// The index keeps each object's elements in the reverse order of its list, so an element put
+// right after `selected` in the list lies right under it in the index (at selected's place,
+// which moves up), not above it: a saved picture paints as the editor painted it.
 void VK_GOBJECT_EDITOR::InsertAndBuildElement(VK_GELEMENT* e) {
   if (!object || !e) return;
-  if (object->IsEmpty() || !selected || !object->Contains(selected)) {
+  const bool afterSelected = !object->IsEmpty() && selected && object->Contains(selected);
+  if (!afterSelected) {
     object->Prepend(e);
   } else {
     VK_SLIST_ITERATOR it(*object);
@@ -396,7 +400,13 @@ void VK_GOBJECT_EDITOR::InsertAndBuildElement(VK_GELEMENT* e) {
     object->CorrectCover();
   }
   e->SetOwner(object);
-  if (window) window->GetZOrder()->InsertAfter(object, selected, e);
+  if (!window) return;
+  VK_QTREE* index = window->GetZOrder();
+  VK_ZINDEX key;
+  if (afterSelected && index->GetOrder(selected, key))
+    index->InsertAt(object, key.element, e);
+  else
+    index->InsertAfter(object, nullptr, e);
 }
 
 vk_boolean VK_GOBJECT_EDITOR::CreateElementUseEdge(unsigned long contourClass) {

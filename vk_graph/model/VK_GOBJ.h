@@ -91,6 +91,9 @@ class VK_GRAPH_API VK_GOBJECT : public VK_SLIST {
   VK_RECTANGLE FullCover() const;
   const VK_RECTANGLE& GetCover() const { return cover; }
   const VK_POINT& GetAnchor() const { return anchor; }
+  // Put back exactly as they were read or kept (an edit history restoring a stored state).
+  void SetCover(const VK_RECTANGLE& r) { cover = r; }
+  void SetAnchor(const VK_POINT& p) { anchor = p; }
 
   // Transformations of the whole subtree.
   void Transpose(const VK_POINT& shift);

@@ -760,10 +760,13 @@ vk_boolean VK_OBJECT_VIEW::MouseButtonRelease(unsigned short button, const VK_PO
   VK_GOBJECT *owner = nullptr, *after = nullptr;
   if (dragState == Dragging && d && paper && GetDragTarget(p, owner, after)) {
     VK_QTREE* z = index();
+    // Out of the tree before the index moves it: the index finds the end of the subtree the
+    // object goes above in the tree, and that subtree may still hold the object (dragged out
+    // of its owner to be the owner's next brother).
     if (!owner) {
       if (after && after != d) {
-        if (z) z->ChangeOrder(after, d, 0);
         takeOut(d);
+        if (z) z->ChangeOrder(after, d, 0);
         VK_SLIST_ITERATOR it(*paper);
         bool placed = false;
         for (VK_OBJECT* x = it.Current(); x && !placed; it.Increment(), x = it.Current())
@@ -771,8 +774,8 @@ vk_boolean VK_OBJECT_VIEW::MouseButtonRelease(unsigned short button, const VK_PO
         if (!placed) paper->Append(d);
       }
     } else if (!d->IsContains(owner, 1) && after != d) {
-      if (z) z->ChangeOrder(after, d, after == owner ? 1 : 0);
       takeOut(d);
+      if (z) z->ChangeOrder(after, d, after == owner ? 1 : 0);
       if (after == owner)
         owner->PrependSubObject(d);
       else

@@ -670,6 +670,17 @@ void VK_QTREE::InsertAfter(const VK_GOBJECT* owner, const VK_GELEMENT* after, VK
   file(r, e->GetCover());
 }
 
+void VK_QTREE::InsertAt(const VK_GOBJECT* owner, uint32_t place, VK_GELEMENT* e) {
+  VK_ZRECORD* ro = find(owner);
+  if (!ro || ro->position != VK_ZINDEX::ObjectKey || !e || find(e)) return;
+  VK_ZOBJECT_SLOT* slot = ro->slot;
+  const uint32_t at = std::min(place, slot->count);
+  VK_ZRECORD* r = addRecord(e, slot, at);
+  slot->InsertAt(at, e, r);
+  renumberElements(slot, at);
+  file(r, e->GetCover());
+}
+
 VK_GELEMENT* VK_QTREE::Remove(VK_GELEMENT* e) {
   VK_ZRECORD* r = find(e);
   if (!r || r->position == VK_ZINDEX::ObjectKey) return nullptr;

@@ -209,6 +209,10 @@ class VK_GRAPH_API VK_QTREE {
   // e into its owner's slot right above after (on top when after is null or not in that slot).
   // An owner without a record is reported as a serious error and nothing is inserted.
   void InsertAfter(const VK_GOBJECT* owner, const VK_GELEMENT* after, VK_GELEMENT* e);
+  // e into its owner's slot at place (0 = bottom; beyond the top: on top), those from there
+  // up moving up one: where e lies when it is its owner's element count − 1 − place'th element
+  // of the list. Nothing when the owner has no record or e is indexed already.
+  void InsertAt(const VK_GOBJECT* owner, uint32_t place, VK_GELEMENT* e);
   // e, or null when it is not indexed.
   VK_GELEMENT* Remove(VK_GELEMENT* e);
   // Inside e's slot, e right above after (on top when after is null).

@@ -12,6 +12,7 @@
 #include "VK_VCOORD.h"
 #include "VK_EDEDT.h"
 #include "vk_geedt.h"
+#include "vk_ghist.h"
 #include "vk_goedt.h"
 #include "vk_mmenu.h"
 #include "vk_oview.h"
@@ -84,20 +85,21 @@ class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
   }
   void SelectObject(VK_GOBJECT* o) override {
     if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
+    window->NoteChanges();
   }
   void Repaint() override {
-    window->NoteChange();
     window->Invalidate();
+    window->NoteChanges();
   }
 
  private:
   void edit(VK_GOBJECT* o) {
     if (!o) return;
-    window->NoteChange();
     window->hideFeedback();
     window->ownRoot->AddNewObject(o);
     window->paper->SetCurrent(o);
     window->showFeedback();
+    window->NoteChanges();
   }
   VK_GEDITOR_INTERFACE* window;
 };
@@ -143,6 +145,7 @@ VK_GEDITOR_INTERFACE::~VK_GEDITOR_INTERFACE() {
   }
   if (browserFrame) delete RemoveChild(BrowserId);
   delete browserHook;
+  delete history;
   if (paper) {
     paper->ClearAndDestroy();
     delete paper;
@@ -191,6 +194,7 @@ void VK_GEDITOR_INTERFACE::initPicture() {
   SetRootEditor(ownRoot);
   AddNewObject(nullptr, "First Object");
   navigationMode = Editing;
+  history = new VK_EDIT_HISTORY(*this);
 }
 
 // The editors' feedback is taken away before the picture or its editors change, and shown
@@ -211,12 +215,21 @@ void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* parent, const char* name) {
   if (!paper) return;
   VK_GOBJECT* o = new VK_GOBJECT;
   o->SetName(VK_STRING(name ? name : ""));
+  // The index holds the tree in preorder: a new last sub-object goes right above its owner's
+  // subtree as it was (the owner itself when it had none), a new top-level object on top.
+  VK_GOBJECT* after = nullptr;
+  if (parent && !parent->GetSubObjects().IsEmpty())
+    after = static_cast<VK_GOBJECT*>(const_cast<VK_SLIST&>(parent->GetSubObjects()).Last());
   paper->AddNewObject(parent, o);
-  zorder->InsertAfter(nullptr, o, 0);
+  if (after)
+    zorder->InsertAfter(after, o, 0);
+  else
+    zorder->InsertAfter(parent, o, 1);
   hideFeedback();
   if (ownRoot) ownRoot->AddNewObject(o);
   showFeedback();
   if (objectView) objectView->SelectObject(o);
+  NoteChanges();
 }
 
 void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boolean flag) {
@@ -225,6 +238,7 @@ void VK_GEDITOR_INTERFACE::AddNewObject(VK_GOBJECT* o, VK_GOBJECT* after, vk_boo
   hideFeedback();
   if (ownRoot) ownRoot->AddNewObject(o);
   showFeedback();
+  NoteChanges();
 }
 
 void VK_GEDITOR_INTERFACE::BuildNewObject(VK_GOBJECT* o, VK_GOBJECT* after) {
@@ -240,6 +254,7 @@ void VK_GEDITOR_INTERFACE::SelectObject(const VK_GOBJECT* o) {
   if (ownRoot) ownRoot->SetCurrentObject(o);
   showFeedback();
   if (paper) paper->SetCurrent(const_cast<VK_GOBJECT*>(o));
+  NoteChanges();
 }
 
 namespace {
@@ -285,25 +300,94 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
   hideFeedback();
   ownRoot->RemoveScenario();
   ownRoot->SetCurrentObject(nullptr);
+  *lastHit = HIT_RESULT();
   paper->ClearAndDestroy();
   paper->SetCurrent(nullptr);
-  delete zorder;
-  zorder = new VK_QTREE(PaperRectangle, 4);
   while (VK_OBJECT* o = objects.GetFirst()) paper->Append(o);
   if (paper->IsEmpty()) {
     VK_GOBJECT* o = new VK_GOBJECT;
     o->SetName(VK_STRING("First Object"));
     paper->Append(o);
   }
-  VK_SLIST_ITERATOR it(*paper);
-  while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+  rebuildIndex();
   VK_GOBJECT* first = static_cast<VK_GOBJECT*>(paper->First());
   paper->SetCurrent(first);
   ownRoot->AddNewObject(first);
   showFeedback();
   if (objectView) objectView->SelectObject(first);
-  NoteChange();
   Invalidate();
+  if (history) history->Clear();
+}
+
+void VK_GEDITOR_INTERFACE::rebuildIndex() {
+  delete zorder;
+  zorder = new VK_QTREE(PaperRectangle, 4);
+  if (!paper) return;
+  VK_SLIST_ITERATOR it(*paper);
+  while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit history
+
+void VK_GEDITOR_INTERFACE::NoteChanges() {
+  if (history && !replaying) look();
+}
+
+void VK_GEDITOR_INTERFACE::look() {
+  history->Look();
+  inputSinceLook = false;
+}
+
+void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long) {
+  if (history) history->MarkDirty();
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
+  if (!history || !ownRoot || !paper || replaying) return 0;
+  // What changed since the history last looked, then what ending the scenarios changes: a
+  // scenario that changed its data in place since then has had input since then.
+  const bool input = inputSinceLook;
+  look();
+  hideFeedback();
+  ownRoot->RemoveScenario();
+  if (input) history->MarkDirty();
+  look();
+  replaying = true;
+  const bool done = back ? history->Undo() : history->Redo();
+  // The last hit may name elements and objects that are gone.
+  *lastHit = HIT_RESULT();
+  VK_GOBJECT* o = history->WatchedRoot();
+  paper->SetCurrent(o);
+  ownRoot->AddNewObject(o);
+  // The feedback goes where the pointer is, as a repaint puts it.
+  if (space.IsValid()) {
+    const VK_POINT at = PointerPaperPosition();
+    space.XORDrawingOn();
+    rootEditor->ShowXOR(space, &at);
+  }
+  if (objectView) objectView->SelectObject(o);
+  replaying = false;
+  return done ? 1 : 0;
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::Undo() { return replay(true); }
+vk_boolean VK_GEDITOR_INTERFACE::Redo() { return replay(false); }
+
+vk_boolean VK_GEDITOR_INTERFACE::CanUndo() const {
+  return history && (history->CanUndo() || history->Pending()) ? 1 : 0;
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::CanRedo() const {
+  return history && history->CanRedo() && !history->Pending() ? 1 : 0;
+}
+
+void VK_GEDITOR_INTERFACE::ClearHistory() {
+  if (history) history->Clear();
+}
+
+void VK_GEDITOR_INTERFACE::SetHistoryLimit(size_t bytes) {
+  if (history) history->SetLimit(bytes);
 }
 
 const char* VK_GEDITOR_INTERFACE::ClassName() const { return "VK_GEDITOR_INTERFACE::"; }
@@ -424,8 +508,15 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
   HIT_RESULT hit;
   rootEditor->DecodeHit(paper, hit);
   *lastHit = hit;
+  // A click may change the picture without finishing a scenario.
+  if (history && message != WM_MOUSEMOVE) history->MarkDirty();
   lastEditResult = rootEditor->MakeYourBusiness(message, paper);
-  if (lastEditResult && message != WM_MOUSEMOVE) NoteChange();
+  // Pointer moves cost the history a comparison only when a scenario finished or the current
+  // object changed under them.
+  inputSinceLook = true;
+  if (history && !replaying && ownRoot &&
+      (history->IsDirty() || history->WatchedRoot() != ownRoot->GetCurrentObject()))
+    look();
   CalcShiftState();
   const char* text = nullptr;
   unsigned short pointerId = kIdlePointer;
@@ -684,3 +775,5 @@ void VK_GEDITOR_INTERFACE::SetWorkplaceColor(uint32_t rgb) {
 MRESULT VK_Gobject_Editor_Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return VK_WINDOW::DispatchMessage(hwnd, msg, mp1, mp2, WinDefWindowProc);
 }
+
+unsigned long VK_GEDITOR_INTERFACE::Revision() const { return history ? history->StateId() : 0; }

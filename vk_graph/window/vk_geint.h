@@ -12,6 +12,7 @@
 #include "vk_tmatr.h"
 
 class VK_COLOR_PALETTE;
+class VK_EDIT_HISTORY;
 class VK_EVENT;
 class VK_FRAME;
 class VK_GELEMENT;
@@ -182,11 +183,30 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   // is left empty), the index and the browser are rebuilt and the first object is edited. An
   // empty list gets an empty "First Object". Scenarios running end first.
   void TakePicture(VK_SLIST& objects);
-  // A number that changes whenever the picture may have changed (a host compares it with the
-  // one it saw when it saved). NoteChange moves it on.
-  unsigned long Revision() const { return revision; }
-  void NoteChange() { ++revision; }
+  // A number for the picture as it stands: it changes with every change, goes back with an undo
+  // and forward with a redo (a host compares it with the one it saw when it saved).
+  unsigned long Revision() const;
   VK_PSPACE& GetPresentationSpace() { return space; }
+
+  // ---- Edit history (a window with a picture of its own). Every change to the picture is one
+  // step. Undo and Redo first end the running scenarios (a change that ending them makes is a
+  // step of its own, undone first), then put the picture back, with the index, the browser and
+  // the screen, and go on editing the current object (the first object when it is gone). A new
+  // change drops the steps that could be redone; TakePicture starts an empty history.
+  vk_boolean Undo();
+  vk_boolean Redo();
+  vk_boolean CanUndo() const;
+  vk_boolean CanRedo() const;
+  void ClearHistory();
+  // The cap on the memory the steps hold (oldest steps dropped first).
+  void SetHistoryLimit(size_t bytes);
+  VK_EDIT_HISTORY* GetHistory() const { return history; }
+  // Records what changed since the history last looked. The window's input, the browser and
+  // the creation commands call it; a host that changes the picture itself calls it after.
+  void NoteChanges();
+  // The scenario engine: a scenario of `editor` has finished with `result` (its data may have
+  // changed, whatever the result says).
+  virtual void ScenarioFinished(VK_GRAPHICAL_EDITOR* editor, unsigned long result);
 
   // ---- Coordinates
   void TransformScreenPointToPaper(VK_POINT* points, unsigned long count) const;
@@ -277,6 +297,15 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
 
  private:
   class BrowserHook;
+  friend class VK_EDIT_HISTORY;
+  // The index built afresh from the paper's objects.
+  void rebuildIndex();
+  vk_boolean replay(bool back);
+  void look();
+  VK_EDIT_HISTORY* history = nullptr;
+  bool replaying = false;
+  // Pointer input reached the editors since the history last looked.
+  bool inputSinceLook = false;
   void init();
   // The paper, index, browser, root editor and first object of a full window.
   void initPicture();
@@ -316,7 +345,6 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   VK_ROOT_EDITOR* ownRoot = nullptr;
   BrowserHook* browserHook = nullptr;
   static VK_GEDITOR_INTERFACE* current;
-  unsigned long revision = 0;
 
   VK_PSPACE space;
   VK_GRAPHICAL_EDITOR* rootEditor;

@@ -1,0 +1,517 @@
+// Undo and redo through the editor window. The oracle: from a picture, a seeded random run of
+// scenarios and commands (root and object editor scenarios, vertex moves, the "Rectangle"
+// command, new objects, renames, drags in the browser), the stored picture kept after each
+// event; an event that changes the picture makes exactly one step, and one that does not makes
+// none. Undoing all the way gives back, byte for byte, the stored picture at each point on the
+// way; redoing all the way gives back each again up to the last. After every step, undo and
+// redo the index agrees with a reading of the tree; after every undo and redo the screen agrees
+// with a fresh repaint.
+//
+// VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VK_FRAME.h"
+#include "VK_GELMN.h"
+#include "VK_GOBJ.h"
+#include "VK_PLEDT.h"
+#include "VK_POLYL.h"
+#include "VK_STOR.h"
+#include "desk_test.h"
+#include "vk_geedt.h"
+#include "vk_geint.h"
+#include "vk_ghist.h"
+#include "vk_goedt.h"
+#include "vk_oview.h"
+#include "vk_redt.h"
+#include "vk_zord.h"
+
+namespace {
+
+VK_GELEMENT* square(int x, int y, int side) {
+  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(x, y));
+  VK_POLYLINE* p = new VK_POLYLINE;
+  for (const VK_POINT& q : {VK_POINT(x + side, y), VK_POINT(x + side, y + side), VK_POINT(x, y + side)}) p->Increase(q);
+  p->RecalcInsideCover();
+  e->Append(p);
+  e->LinkChain();
+  e->CorrectCover();
+  return e;
+}
+
+VK_GOBJECT* objectOf(const char* name, std::vector<VK_GELEMENT*> elements) {
+  VK_GOBJECT* o = new VK_GOBJECT;
+  o->SetName(VK_STRING(name));
+  for (VK_GELEMENT* e : elements) o->Append(e);
+  o->CorrectCover();
+  return o;
+}
+
+// The picture's stored form, as a picture file holds it.
+std::string stored(const VK_SLIST& paper) {
+  VK_SLIST list;
+  VK_SLIST_ITERATOR it(paper);
+  while (VK_OBJECT* o = it()) list.Append(o);
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::string out;
+  {
+    VK_STORAGE s;
+    s.file = open_memstream(&buffer, &size);
+    EXPECT_TRUE(list.StoreTo(&s));
+    std::fclose(s.file);
+    s.file = nullptr;
+    out.assign(buffer, size);
+  }
+  std::free(buffer);
+  while (list.GetFirst()) {
+  }
+  return out;
+}
+
+void preorder(const VK_SLIST& list, std::vector<VK_GOBJECT*>& out) {
+  VK_SLIST_ITERATOR it(list);
+  while (VK_OBJECT* x = it()) {
+    out.push_back(static_cast<VK_GOBJECT*>(x));
+    preorder(static_cast<VK_GOBJECT*>(x)->GetSubObjects(), out);
+  }
+}
+
+std::vector<VK_GELEMENT*> elementsOf(const VK_GOBJECT& o) {
+  std::vector<VK_GELEMENT*> v;
+  VK_SLIST_ITERATOR it(o);
+  while (VK_OBJECT* x = it()) v.push_back(static_cast<VK_GELEMENT*>(x));
+  return v;
+}
+
+void collect(VK_GELEMENT* e, void* data) { static_cast<std::vector<VK_GELEMENT*>*>(data)->push_back(e); }
+
+class History : public desktest::Desk {
+ protected:
+  void SetUp() override {
+    Desk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    win = new VK_GEDITOR_INTERFACE(VK_VCOORD(0, 0, 0, 0));
+    frame = std::make_unique<VK_FRAME>(VK_VCOORD(10, 10, 600, 440), "history", win, FCF_TITLEBAR | FCF_SIZEBORDER);
+    ASSERT_TRUE(frame->SystemCreate());
+    run();
+    objectSlots = VK_GOBJECT_EDITOR::table();
+    saveSlots();
+  }
+  void TearDown() override {
+    if (win) win->GetRoot()->RemoveScenario();
+    restoreSlots();
+    frame.reset();
+    Desk::TearDown();
+  }
+
+  // The frozen scenarios are the editor classes' own; each test leaves them as it found them.
+  void saveSlots() {
+    VK_ROOT_EDITOR* r = win->GetRoot();
+    for (unsigned long i = 0; i < r->GetFreezArrayLength(); ++i) rootSaved.push_back(r->GetFreezArray()[i]);
+    VK_GOBJECT_EDITOR probe;
+    for (unsigned long i = 0; i < probe.GetFreezArrayLength(); ++i) objectSaved.push_back(probe.GetFreezArray()[i]);
+  }
+  void restoreSlots() {
+    if (!win) return;
+    VK_ROOT_EDITOR* r = win->GetRoot();
+    for (unsigned long i = 0; i < rootSaved.size(); ++i) r->GetFreezArray()[i] = rootSaved[i];
+    VK_GOBJECT_EDITOR probe;
+    for (unsigned long i = 0; i < objectSaved.size(); ++i) probe.GetFreezArray()[i] = objectSaved[i];
+  }
+
+  void take(std::vector<VK_GOBJECT*> objects) {
+    VK_SLIST list;
+    for (VK_GOBJECT* o : objects) list.Append(o);
+    win->TakePicture(list);
+    run();
+  }
+  // A random picture: a few objects of a few squares, one with a sub-object.
+  void randomPicture(std::mt19937& rng) {
+    std::uniform_int_distribution<int> x(40, 480), y(40, 330), side(25, 60), count(1, 3);
+    std::vector<VK_GOBJECT*> objects;
+    for (int k = 0; k < 4; ++k) {
+      std::vector<VK_GELEMENT*> es;
+      for (int n = count(rng); n > 0; --n) es.push_back(square(x(rng), y(rng), side(rng)));
+      objects.push_back(objectOf(("O" + std::to_string(k)).c_str(), es));
+    }
+    objects[1]->AppendSubObject(objectOf("Sub", {square(x(rng), y(rng), side(rng))}));
+    objects[1]->CorrectCover();
+    take(objects);
+  }
+
+  std::string picture() const { return stored(*win->GetPaper()); }
+  unsigned long send(unsigned long code, VK_POINT p) {
+    win->MouseEditHandle(code, p);
+    settle();
+    return win->LastEditResult();
+  }
+  // After each event or command: a new step holds the picture as it is now, which differs from
+  // the one before; one event makes one step at most.
+  void settle() {
+    if (states.empty()) return;
+    const size_t steps = win->GetHistory()->UndoSteps();
+    if (steps == states.size() - 1) return;
+    ASSERT_EQ(steps, states.size()) << "one event made several steps, or a step went";
+    const std::string now = picture();
+    ASSERT_FALSE(now == states.back()) << "a step without a change";
+    states.push_back(now);
+    // The editors, the browser and the commands keep the index as the undo puts it back.
+    SCOPED_TRACE("step " + std::to_string(states.size() - 1));
+    expectIndexAgrees();
+  }
+
+  // The index holds every object in preorder, every element of each in its list's reverse
+  // order, and files each element so that a query of its cover finds it.
+  void expectIndexAgrees() {
+    VK_QTREE* index = win->GetZOrder();
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    ASSERT_EQ(index->Objects(), objects.size());
+    std::vector<VK_GELEMENT*> all;
+    for (uint32_t k = 0; k < objects.size(); ++k) {
+      ASSERT_EQ(index->GetObject(k), objects[k]) << k;
+      std::vector<VK_GELEMENT*> es = elementsOf(*objects[k]);
+      all.insert(all.end(), es.rbegin(), es.rend());
+    }
+    VK_ZSELECT_TREE everything;
+    index->Select(VK_RECTANGLE(-1000000, -1000000, 1000000, 1000000), everything);
+    std::vector<VK_GELEMENT*> read;
+    everything.ApplyDec(collect, &read);
+    ASSERT_EQ(read, all);
+    for (VK_GELEMENT* e : all) {
+      VK_ZSELECT_TREE near;
+      index->Select(e->GetCover(), near);
+      std::vector<VK_GELEMENT*> found;
+      near.ApplyDec(collect, &found);
+      ASSERT_NE(std::find(found.begin(), found.end(), e), found.end());
+      for (VK_GELEMENT* f : found) {
+        const VK_RECTANGLE& a = f->GetCover();
+        const VK_RECTANGLE& b = e->GetCover();
+        EXPECT_FALSE(a.x2 < b.x1 || b.x2 < a.x1 || a.y2 < b.y1 || b.y2 < a.y1);
+      }
+    }
+  }
+
+  // The editor window's pixels as the desktop shows them.
+  std::string screen() {
+    run();
+    RECTL r;
+    WinQueryWindowRect(win->GetHandle(), &r);
+    POINTL p[2] = {{r.xLeft, r.yBottom}, {r.xRight, r.yTop}};
+    WinMapWindowPoints(win->GetHandle(), HWND_DESKTOP, p, 2);
+    cairo_surface_t* s = pmQueryDesktopSurface();
+    cairo_surface_flush(s);
+    const int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    std::string px;
+    for (LONG y = p[0].y; y < p[1].y; ++y)
+      px.append(reinterpret_cast<const char*>(d) + (size_t)(h - 1 - y) * stride + 4 * (size_t)p[0].x,
+                4 * (size_t)(p[1].x - p[0].x));
+    return px;
+  }
+  // The window after an undo or redo, painted where it was invalidated, against a full
+  // repaint followed by a repaint of that same area. A repaint of part of the window differs
+  // from a repaint of all of it in a few pixels on figure edges and exclusive-or marks with no
+  // undo involved (up to about 40 seen); a figure left unpainted or painted from a stale index
+  // differs by its whole outline (hundreds).
+  void expectScreenIsAFreshRepaint() {
+    RECTL update{0, 0, 0, 0};
+    const bool invalid = WinQueryUpdateRect(win->GetHandle(), &update) && update.xRight > update.xLeft &&
+                         update.yTop > update.yBottom;
+    const std::string shown = screen();
+    win->Invalidate();
+    std::string fresh = screen();
+    if (invalid) {
+      WinInvalidateRect(win->GetHandle(), &update, FALSE);
+      fresh = screen();
+    }
+    ASSERT_EQ(shown.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); i += 4) differing += shown.compare(i, 4, fresh, i, 4) != 0;
+    EXPECT_LE(differing, 64u) << "the screen differs from a fresh repaint in " << differing << " pixels";
+  }
+
+  VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {
+    std::vector<VK_GOBJECT*> objects;
+    if (in) objects.push_back(in); else preorder(*win->GetPaper(), objects);
+    std::vector<VK_GELEMENT*> all;
+    for (VK_GOBJECT* o : objects)
+      for (VK_GELEMENT* e : elementsOf(*o)) all.push_back(e);
+    if (all.empty()) return nullptr;
+    return all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(rng)];
+  }
+  static VK_POINT centre(const VK_GELEMENT* e) {
+    const VK_RECTANGLE& c = e->GetCover();
+    return VK_POINT((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);
+  }
+
+  // Root scenarios: a row frozen, started on an element's object, dragged, ended.
+  void rootScenario(std::mt19937& rng) {
+    static const int rows[] = {VK_ROOT_EDITOR::MoveRow, VK_ROOT_EDITOR::CopyRow, VK_ROOT_EDITOR::RoteRow,
+                               VK_ROOT_EDITOR::ScaleRow, VK_ROOT_EDITOR::HorizShiftRow};
+    VK_GELEMENT* e = randomElement(rng);
+    if (!e) return;
+    const int row = rows[std::uniform_int_distribution<int>(0, 4)(rng)];
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    root->FreezScenario(&VK_ROOT_EDITOR::table()[row]);
+    const VK_POINT a = centre(e);
+    std::uniform_int_distribution<int> d(-40, 40);
+    const VK_POINT b(a.x + d(rng), a.y + d(rng));
+    send(VK_SC_LEFT, a);
+    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
+    send(VK_SC_MOVE, b);
+    send(std::uniform_int_distribution<int>(0, 5)(rng) ? VK_SC_LEFT : VK_SC_RIGHT, b);
+    root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+    send(VK_SC_LEFT, a);  // back to editing elements, on that object
+  }
+
+  // Object editor scenarios on an element of the current object.
+  void objectScenario(std::mt19937& rng) {
+    static const int rows[] = {VK_GOBJECT_EDITOR::MoveRow,      VK_GOBJECT_EDITOR::CopyRow,
+                               VK_GOBJECT_EDITOR::KillRow,      VK_GOBJECT_EDITOR::PopUpRow,
+                               VK_GOBJECT_EDITOR::ForeColorRow, VK_GOBJECT_EDITOR::BackColorRow,
+                               VK_GOBJECT_EDITOR::RoteRow,      VK_GOBJECT_EDITOR::ScaleRow,
+                               VK_GOBJECT_EDITOR::VertShiftRow};
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+    VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
+    if (!oe || !e) return;
+    const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
+    win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
+    win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
+    oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
+    const VK_POINT a = centre(e);
+    std::uniform_int_distribution<int> d(-40, 40);
+    const VK_POINT b(a.x + d(rng), a.y + d(rng));
+    send(VK_SC_LEFT, a);
+    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
+    send(VK_SC_MOVE, b);
+    send(VK_SC_LEFT, b);
+    if ((oe = root->GetObjectEditor()) != nullptr) {
+      oe->RemoveScenario();
+      oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::EditElementRow]);
+    }
+  }
+
+  // A vertex of an element of the current object dragged through the contour editor.
+  void vertexMove(std::mt19937& rng) {
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
+    if (!e) return;
+    send(VK_SC_LEFT, centre(e));
+    VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+    VK_GELEMENT_EDITOR* ee = oe ? oe->GetElementEditor() : nullptr;
+    VK_EDGE_EDITOR* edge = ee ? ee->GetEdgeEditor() : nullptr;
+    if (!edge || !edge->IsKindOf(VK_POLYLINE_EDITOR::Id)) return;
+    edge->FreezScenario(&edge->FullScenariosArray()[5]);  // "Move Vertex"
+    const VK_RECTANGLE c = e->GetCover();
+    const VK_POINT v(c.x2, c.y2);
+    std::uniform_int_distribution<int> d(-30, 30);
+    const VK_POINT to(v.x + d(rng), v.y + d(rng));
+    send(VK_SC_LEFT, v);
+    send(VK_SC_MOVE, to);
+    send(VK_SC_LEFT, to);
+  }
+
+  void newObject(std::mt19937& rng) {
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    VK_GOBJECT* parent = std::uniform_int_distribution<int>(0, 2)(rng) == 0
+                             ? objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]
+                             : nullptr;
+    win->AddNewObject(parent, ("New" + std::to_string(rng() % 100)).c_str());
+    settle();
+  }
+
+  // A host renames an object and tells the window.
+  void rename(std::mt19937& rng) {
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]->SetName(
+        VK_STRING(("Name" + std::to_string(rng() % 1000)).c_str()));
+    win->NoteChanges();
+    settle();
+  }
+
+  // An object dragged in the browser onto another's row (it becomes its last sub-object) or
+  // into the gap after it (its next brother).
+  void browserDrag(std::mt19937& rng) {
+    VK_OBJECT_VIEW* view = win->GetObjectView();
+    if (!view || !view->GetHandle()) return;
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
+    VK_GOBJECT* dragged = objects[pick(rng)];
+    VK_GOBJECT* target = objects[pick(rng)];
+    VK_POINT from, to;
+    if (dragged->IsContains(target, 1) || !view->GetObjectPosition(dragged, from) ||
+        !view->GetObjectPosition(target, to))
+      return;
+    const long rh = view->RowHeight();
+    const VK_POINT a(from.x + 26, from.y - rh / 2);
+    const VK_POINT b = rng() % 2 ? VK_POINT(to.x - 2, to.y - rh / 2) : VK_POINT(to.x - 21, to.y - rh);
+    script("press 1 " + at(*view, a.x, a.y) + "\nmove " + at(*view, a.x + 1, a.y - 2) + "\nmove " +
+           at(*view, b.x, b.y) + "\nrelease 1 " + at(*view, b.x, b.y) + "\n");
+    run();
+    settle();
+  }
+
+  // The creation command "Rectangle", then the rectangle dragged out on the paper.
+  void rectangle(std::mt19937& rng) {
+    win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+    settle();
+    std::uniform_int_distribution<int> x(40, 480), y(40, 330), side(15, 60);
+    const VK_POINT a(x(rng), y(rng)), b(a.x + side(rng), a.y + side(rng));
+    send(VK_SC_LEFT, a);
+    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
+    send(VK_SC_MOVE, b);
+    send(VK_SC_LEFT, b);
+  }
+
+  void select(std::mt19937& rng) {
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    win->SelectObject(static_cast<const VK_GOBJECT*>(objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]));
+    settle();
+  }
+
+  void randomAction(std::mt19937& rng) {
+    const int kind = std::uniform_int_distribution<int>(0, 11)(rng);
+    switch (kind) {
+      case 0: case 1: rootScenario(rng); break;
+      case 2: case 3: case 4: objectScenario(rng); break;
+      case 5: case 6: vertexMove(rng); break;
+      case 7: newObject(rng); break;
+      case 8: rename(rng); break;
+      case 9: browserDrag(rng); break;
+      case 10: rectangle(rng); break;
+      default: select(rng); break;
+    }
+  }
+
+  void oracle(unsigned seed, int actions) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    randomPicture(rng);
+    VK_EDIT_HISTORY* h = win->GetHistory();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Steps(), 0u);
+    states.assign(1, picture());
+    for (int k = 0; k < actions; ++k) {
+      randomAction(rng);
+      if (HasFatalFailure()) return;
+      // Every change made so far is a step: the last step holds the picture as it is.
+      win->NoteChanges();
+      ASSERT_EQ(h->UndoSteps(), states.size() - 1) << "action " << k << ": a change was not recorded";
+      ASSERT_TRUE(picture() == states.back()) << "action " << k << ": a change was not recorded";
+    }
+    ASSERT_EQ(h->Losses(), 0u);
+    for (size_t k = states.size() - 1; k > 0; --k) {
+      ASSERT_TRUE(win->Undo());
+      ASSERT_TRUE(picture() == states[k - 1]) << "undo to state " << k - 1;
+      expectIndexAgrees();
+      expectScreenIsAFreshRepaint();
+    }
+    EXPECT_FALSE(win->CanUndo());
+    for (size_t k = 1; k < states.size(); ++k) {
+      ASSERT_TRUE(win->Redo());
+      ASSERT_TRUE(picture() == states[k]) << "redo to state " << k;
+      expectIndexAgrees();
+      expectScreenIsAFreshRepaint();
+    }
+    EXPECT_FALSE(win->CanRedo());
+  }
+
+  VK_GEDITOR_INTERFACE* win = nullptr;
+  std::unique_ptr<VK_FRAME> frame;
+  SCENARIO_DEF* objectSlots = nullptr;
+  std::vector<SCENARIO_DEF*> rootSaved, objectSaved;
+  // The stored picture at the start and after each step.
+  std::vector<std::string> states;
+};
+
+TEST_F(History, SeededRunsUndoAndRedoByteForByte) {
+  int seeds = 4;
+  if (const char* n = std::getenv("VK_HISTORY_SEEDS")) seeds = std::atoi(n);
+  for (int s = 1; s <= seeds; ++s) {
+    oracle(static_cast<unsigned>(s), 40);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(History, UndoEndsARunningScenarioFirst) {
+  take({objectOf("A", {square(100, 100, 50)}), objectOf("B", {square(300, 100, 50)})});
+  VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+  states.assign(1, picture());
+  win->AddNewObject(nullptr, "C");
+  settle();
+  ASSERT_EQ(states.size(), 2u);
+  // A move of A started and dragged, not ended.
+  win->SelectObject(static_cast<const VK_GOBJECT*>(a));
+  VK_ROOT_EDITOR* root = win->GetRoot();
+  root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::MoveRow]);
+  send(VK_SC_LEFT, {125, 125});
+  send(VK_SC_MOVE, {185, 165});
+  ASSERT_NE(root->GetScenario(), nullptr);
+  EXPECT_NE(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::EditContains));
+  ASSERT_TRUE(win->Undo());
+  // The move ended without a trace and the new object went; editing goes on.
+  EXPECT_TRUE(picture() == states[0]);
+  ASSERT_NE(root->GetScenario(), nullptr);
+  EXPECT_EQ(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::EditContains));
+  expectIndexAgrees();
+  ASSERT_TRUE(win->Redo());
+  EXPECT_TRUE(picture() == states[1]);
+  root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+}
+
+TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
+  take({objectOf("A", {square(100, 100, 50)})});
+  VK_EDIT_HISTORY* h = win->GetHistory();
+  for (const char* n : {"B", "C", "D"}) win->AddNewObject(nullptr, n);
+  ASSERT_EQ(h->Steps(), 3u);
+  ASSERT_TRUE(win->Undo());
+  ASSERT_TRUE(win->Undo());
+  EXPECT_TRUE(win->CanRedo());
+  win->AddNewObject(nullptr, "E");
+  EXPECT_FALSE(win->CanRedo());
+  EXPECT_EQ(h->Steps(), 2u);  // B, E
+  const size_t one = h->HeldBytes() / 2;
+  // A cap below two steps keeps the newest only: undo takes away E and stops.
+  win->SetHistoryLimit(one + one / 2);
+  EXPECT_EQ(h->Steps(), 1u);
+  EXPECT_LE(h->HeldBytes(), one + one / 2);
+  ASSERT_TRUE(win->Undo());
+  EXPECT_FALSE(win->CanUndo());
+  EXPECT_EQ(win->GetPaper()->Entries(), 2u);  // A and B
+  EXPECT_FALSE(win->Undo());
+}
+
+TEST_F(History, UnnotedRenameIsStillOneStepAndANewPictureStartsEmpty) {
+  take({objectOf("A", {square(100, 100, 50)})});
+  VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+  EXPECT_FALSE(win->CanUndo());
+  // As the browser's name field does it: the name changes and no one is told.
+  a->SetName(VK_STRING("Renamed"));
+  EXPECT_TRUE(win->CanUndo());
+  EXPECT_FALSE(win->CanRedo());
+  ASSERT_TRUE(win->Undo());
+  EXPECT_STREQ(static_cast<VK_GOBJECT*>(win->GetPaper()->First())->GetName().Data(), "A");
+  ASSERT_TRUE(win->Redo());
+  EXPECT_STREQ(static_cast<VK_GOBJECT*>(win->GetPaper()->First())->GetName().Data(), "Renamed");
+  take({objectOf("New", {square(10, 10, 5)})});
+  EXPECT_FALSE(win->CanUndo());
+  EXPECT_FALSE(win->CanRedo());
+  EXPECT_EQ(win->GetHistory()->Steps(), 0u);
+}
+
+}  // namespace
