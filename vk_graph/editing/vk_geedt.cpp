@@ -5,10 +5,12 @@
 #include "VK_EDEDT.h"
 #include "VK_FACT.h"
 #include "VK_GELMN.h"
+#include "VK_GOBJ.h"
 #include "VK_MENU.h"
 #include "VK_POLYL.h"
 #include "VK_PSPACE.h"
 #include "vk_geint.h"
+#include "vk_zord.h"
 
 namespace {
 
@@ -482,6 +484,17 @@ unsigned long VK_GELEMENT_EDITOR::BuildRectangle(unsigned long code, const VK_PO
     case VK_SC_FINISH:
     case VK_SC_STOP:
     case VK_SC_RIGHT:
+      // Ended before the second corner: the rectangle stays as last dragged, its element
+      // placed, covered and filed by it like one fixed by a left click.
+      if (element && current && edgeEditor) {
+        element->SetFirstPoint(edgeEditor->GetFirstPoint());
+        element->CorrectCover();
+        if (VK_GOBJECT* owner = element->GetOwner()) owner->CorrectCover();
+        if (window) {
+          window->GetZOrder()->ChangeCover(element);
+          invalidate(element->GetCover());
+        }
+      }
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:

@@ -511,6 +511,11 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
   VK_RECTANGLE v(vp[0], vp[1]), u(up[0], up[1]);
   v.Normalize();
   u.Normalize();
+  // The corners were rounded to whole paper units: a unit more on every side keeps the
+  // rectangles over the whole pixel area when a unit spans several pixels (the paint is clipped
+  // to the update area anyway).
+  v = VK_RECTANGLE(v.x1 - 1, v.y1 - 1, v.x2 + 1, v.y2 + 1);
+  u = VK_RECTANGLE(u.x1 - 1, u.y1 - 1, u.x2 + 1, u.y2 + 1);
 
   // The feedback goes first, so that painting over it leaves no half of it behind.
   RECTL limits = v.ToRECTL();
