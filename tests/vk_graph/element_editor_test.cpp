@@ -194,6 +194,33 @@ TEST(ElementEditor, RectangleDraggedAnyWayHasTheOriginAtItsLowerLeft) {
   }
 }
 
+// A rectangle whose scenario ends before its second corner (a right click, or another scenario
+// chosen meanwhile) stays as last dragged, with its origin and cover following it, so that the
+// index and repaints find all of it.
+TEST(ElementEditor, RectangleEndedBeforeItsSecondCornerIsCoveredAsDragged) {
+  for (bool byRightClick : {true, false}) {
+    SCOPED_TRACE(byRightClick);
+    VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
+    win.GetPresentationSpace().CreateMemory(W, H);
+    win.GetPresentationSpace().SetRGBMode();
+    VK_GELEMENT element(VK_POINT(60, 50));
+    std::unique_ptr<VK_GELEMENT_EDITOR> ed(static_cast<VK_GELEMENT_EDITOR*>(element.Editor()));
+    win.SetRootEditor(ed.get());
+    VK_POINT start(60, 50);
+    ASSERT_EQ(ed->CreateAsRect(start, 0), 1);
+    win.MouseEditHandle(VK_SC_MOVE, {20, 120});
+    if (byRightClick)
+      win.MouseEditHandle(VK_SC_RIGHT, {20, 120});
+    else
+      ed->RemoveScenario();
+    ASSERT_EQ(element.Entries(), 1u);
+    EXPECT_EQ(element.GetFirstPoint(), VK_POINT(20, 50));
+    EXPECT_EQ(element.GetCover(), VK_RECTANGLE(20, 50, 60, 120));
+    ed->RemoveScenario();
+    win.SetRootEditor(nullptr);
+  }
+}
+
 TEST(ElementEditor, InsertedContourGoesBetweenTheSplitParts) {
   Desk d;
   d.ed->PrepareForEdit(VK_POINT(90, 90));

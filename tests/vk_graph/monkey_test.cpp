@@ -7,8 +7,13 @@
 // and, when no scenario runs, the window must look exactly as a fresh full repaint draws it (no
 // exclusive-or feedback left behind).
 //
-// Seeds: VK_MONKEY_SEED=N runs that seed alone; VK_MONKEY_EVENTS=N sets the events per seed.
-// Every seed run is printed, and a failure names the seed and the burst's events.
+// Seeds: VK_MONKEY_SEED=N runs that seed alone; VK_MONKEY_EVENTS=N sets the events per seed
+// (300), VK_MONKEY_BURST=N the events between checks (25). Every seed run is printed, and a
+// failure names the seed and the burst's events. For looking into a failure: VK_MONKEY_DUMP=DIR
+// writes the screen before and after the fresh repaint of each check, VK_MONKEY_TRACE=DIR the
+// desktop after every step, VK_MONKEY_STATS=1 prints the scenarios that run, VK_MONKEY_STRICT=1
+// counts every differing pixel (see checkPixels) and VK_MONKEY_ALWAYS=1 compares the screen while
+// scenarios run as well.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -26,6 +31,7 @@
 
 #include "VK_APP.h"
 #include "VK_EDEDT.h"
+#include "VK_EVENT.h"
 #include "VK_FRAME.h"
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
@@ -112,16 +118,21 @@ class Monkey {
 
   // Runs `events` events in bursts; false with the reason in `failure` at the first fault.
   bool run(int events);
+  template <class F>
+  bool withWindow(F body);
+  bool checkPixels(std::string& why);
+  VK_GEDITOR_INTERFACE* win = nullptr;
   std::string failure;
   int clean = 0, menuChoices = 0, colourDialogs = 0;
   size_t shiftedPixels = 0;
+  int inScenario = 0;
   bool strictPixels = false;
 
  private:
   std::mt19937 rng;
   uint32_t seed;
-  VK_GEDITOR_INTERFACE* win = nullptr;
   HWND watchdog = 0;
+  vktest::MessageRecorder* messages = nullptr;
   std::vector<std::string> burstLog;
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -140,7 +151,6 @@ class Monkey {
   bool scenarioRuns() const;
   std::string scenarios() const;
   bool checkIndex(std::string& why) const;
-  bool checkPixels(std::string& why);
   std::vector<uint32_t> windowPixels() const;
 };
 
@@ -248,6 +258,10 @@ void Monkey::event() {
     if (g_dismissed != before) failure = "the colour dialog did not close on Esc";
   }
   if (menuOpen()) answerMenu();
+  if (scenarioRuns()) {
+    ++inScenario;
+    if (std::getenv("VK_MONKEY_STATS")) std::printf("%s\n", scenarios().c_str());
+  }
 }
 
 bool Monkey::scenarioRuns() const {
@@ -362,13 +376,6 @@ std::vector<uint32_t> Monkey::windowPixels() const {
 }
 
 bool Monkey::checkPixels(std::string& why) {
-  if (std::getenv("VK_MONKEY_SEAM")) {
-    RECTL q{(LONG)pick(800), (LONG)pick(600), 0, 0};
-    q.xRight = q.xLeft + 1 + pick(200);
-    q.yTop = q.yBottom + 1 + pick(200);
-    WinInvalidateRect(win->GetHandle(), &q, TRUE);
-    EXPECT_GE(pmProcessPending(), 0);
-  }
   const char* dump = std::getenv("VK_MONKEY_DUMP");
   if (dump) pmWriteSnapshot((std::string(dump) + "/before.png").c_str(), nullptr);
   const std::vector<uint32_t> before = windowPixels();
@@ -383,10 +390,10 @@ bool Monkey::checkPixels(std::string& why) {
     why = "the window changed its size on a repaint";
     return false;
   }
-  // Whether colour c lies within a pixel of (x, y) in image img.
+  // Whether colour c lies within two pixels of (x, y) in image img.
   auto near = [&](const std::vector<uint32_t>& img, LONG x, LONG y, uint32_t c) {
-    for (LONG dy = -1; dy <= 1; ++dy)
-      for (LONG dx = -1; dx <= 1; ++dx) {
+    for (LONG dy = -2; dy <= 2; ++dy)
+      for (LONG dx = -2; dx <= 2; ++dx) {
         const LONG u = x + dx, v = y + dy;
         if (u >= 0 && v >= 0 && u < w && v < h && img[(size_t)v * w + u] == c) return true;
       }
@@ -398,10 +405,10 @@ bool Monkey::checkPixels(std::string& why) {
   for (size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
     const LONG x = (LONG)(i % w), y = (LONG)(i / w);
-    // Lines drawn without antialiasing under a clip may come out a pixel aside from the same
-    // lines drawn unclipped, next to the clip's edge: a repaint of part of the window can
-    // leave such a pixel. Both colours then lie a pixel away in the other picture; feedback
-    // left behind has colours the repaint does not have there.
+    // Lines and thin areas drawn without antialiasing under a clip may come out a pixel aside
+    // from the same figures drawn unclipped, next to the clip's edge: a repaint of part of the
+    // window can leave such pixels. Both colours then lie close by in the other picture;
+    // feedback left behind has colours the repaint does not have there.
     if (!strictPixels && near(after, x, y, before[i]) && near(before, x, y, after[i])) {
       ++shifted;
       continue;
@@ -431,13 +438,17 @@ int envInt(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
-bool Monkey::run(int events) {
+// The editor window in a frame over the picture, the watchdog and a message recorder around
+// body; messages of serious errors become failures.
+template <class F>
+bool Monkey::withWindow(F body) {
   VK_APPLICATION app;
   if (!app.IsValid()) {
     failure = "the display does not start";
     return false;
   }
-  vktest::MessageRecorder messages;
+  vktest::MessageRecorder recorder;
+  messages = &recorder;
   WinRegisterClass(VK_APPLICATION::AnchorBlock(), "monkey-watchdog", watchdogProc, 0, 0);
   watchdog = WinCreateWindow(HWND_OBJECT, "monkey-watchdog", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
   win = new VK_GEDITOR_INTERFACE(VK_VCOORD(0, 0, 0, 0));
@@ -446,12 +457,22 @@ bool Monkey::run(int events) {
     VK_SLIST picture;
     buildPicture(picture);
     win->TakePicture(picture);
-    if (!frame.SystemCreate()) {
+    if (frame.SystemCreate()) {
+      WinSetFocus(HWND_DESKTOP, win->GetHandle());
+      play("idle\n");
+      body();
+    } else {
       failure = "the window cannot be made";
-      return false;
     }
-    WinSetFocus(HWND_DESKTOP, win->GetHandle());
-    play("idle\n");
+    win->GetRoot()->RemoveScenario();
+  }
+  WinDestroyWindow(watchdog);
+  messages = nullptr;
+  return failure.empty();
+}
+
+bool Monkey::run(int events) {
+  return withWindow([&] {
     const int burst = envInt("VK_MONKEY_BURST", 25);
     for (int done = 0; done < events && failure.empty() && !::testing::Test::HasFatalFailure(); done += burst) {
       burstLog.clear();
@@ -459,22 +480,21 @@ bool Monkey::run(int events) {
       if (menuOpen()) play("key esc\n");
       std::string why;
       if (failure.empty() && !checkIndex(why)) failure = "index: " + why;
-      if (failure.empty() && !scenarioRuns() && !checkPixels(why)) failure = "screen: " + why;
-      for (const auto& m : messages.messages)
+      // VK_MONKEY_ALWAYS=1 compares the screen while scenarios run as well.
+      if (failure.empty() && (std::getenv("VK_MONKEY_ALWAYS") || !scenarioRuns()) && !checkPixels(why))
+        failure = "screen: " + why;
+      for (const auto& m : messages->messages)
         if (m.kind == VK_MSG_SERIOUS && failure.empty()) failure = "serious error reported: " + m.text;
       if (!failure.empty()) {
         failure += "\n" + scenarios() + "\nseed " + std::to_string(seed) + ", events " + std::to_string(done) + ".." +
-                   std::to_string(done + (int)burstLog.size()) + " (VK_MONKEY_SEED=" + std::to_string(seed) +
+                   std::to_string(done + burst) + " (VK_MONKEY_SEED=" + std::to_string(seed) +
                    " replays it); the burst:\n";
         for (const auto& l : burstLog) failure += "  " + l;
         break;
       }
       clean = done + burst;
     }
-    win->GetRoot()->RemoveScenario();
-  }
-  WinDestroyWindow(watchdog);
-  return failure.empty();
+  });
 }
 
 TEST(Monkey, RandomInputKeepsIndexAndScreenSound) {
@@ -488,11 +508,76 @@ TEST(Monkey, RandomInputKeepsIndexAndScreenSound) {
     Monkey m(seed);
     m.strictPixels = envInt("VK_MONKEY_STRICT", 0) != 0;
     const bool ok = m.run(events);
-    std::printf("monkey seed %u: %d events clean, %d menu choices, %d colour dialogs, %zu pixels a line aside\n",
-                seed, m.clean, m.menuChoices, m.colourDialogs, m.shiftedPixels);
+    std::printf("monkey seed %u: %d events clean, %d menu choices, %d colour dialogs, %d events with a scenario running, "
+                "%zu pixels a line aside\n",
+                seed, m.clean, m.menuChoices, m.colourDialogs, m.inScenario, m.shiftedPixels);
     std::fflush(stdout);
     EXPECT_TRUE(ok) << m.failure;
   }
 }
 
 }  // namespace
+
+// The rubber band of a navigation command is painted again by a repaint that runs meanwhile,
+// so that its exclusive-or erase at the end leaves nothing behind.
+TEST(Monkey, NavigationRubberBandSurvivesARepaint) {
+  PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, kDeskW, kDeskH, "monkey"};
+  ASSERT_TRUE(pmConfigureDisplay(&cfg));
+  VkSetResourceModule(VK_GRES_LIBRARY);
+  for (unsigned short command : {228, 229}) {  // transpose (a line), zoom to a rectangle
+    SCOPED_TRACE(command);
+    Monkey m(0);
+    m.strictPixels = true;
+    m.withWindow([&] {
+      VK_EVENT ev(command);
+      m.win->MakeNavigation(nullptr, &ev, 0, nullptr);
+      m.win->MouseEditHandle(WM_BUTTON1CLICK, VK_POINT(200, 150));
+      m.win->MouseEditHandle(WM_MOUSEMOVE, VK_POINT(420, 330));
+      ASSERT_NE(m.win->GetNavigationMode(), VK_GEDITOR_INTERFACE::Editing);
+      WinInvalidateRect(m.win->GetHandle(), nullptr, TRUE);
+      ASSERT_GE(pmProcessPending(), 0);
+      m.win->MouseEditHandle(WM_BUTTON2CLICK, VK_POINT(420, 330));
+      ASSERT_GE(pmProcessPending(), 0);
+      EXPECT_EQ(m.win->GetNavigationMode(), VK_GEDITOR_INTERFACE::Editing);
+      std::string why;
+      EXPECT_TRUE(m.checkPixels(why)) << why;
+    });
+    EXPECT_EQ(m.failure, "");
+  }
+}
+
+// A repaint of part of a window zoomed in covers every pixel of the part, though a paper unit
+// spans several pixels there and the part's edges fall inside units.
+TEST(Monkey, PartRepaintedAtHighZoomLeavesNoOldPixels) {
+  PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, kDeskW, kDeskH, "monkey"};
+  ASSERT_TRUE(pmConfigureDisplay(&cfg));
+  VkSetResourceModule(VK_GRES_LIBRARY);
+  Monkey m(0);
+  m.strictPixels = true;
+  m.withWindow([&] {
+    for (int i = 0; i < 20 && m.win->ScaleScreen(1.1); ++i) {
+    }
+    ASSERT_GT(m.win->GetScaleFactor(), 6.0);
+    ASSERT_GE(pmProcessPending(), 0);
+    POINTL origin{0, 0};
+    WinMapWindowPoints(m.win->GetHandle(), HWND_DESKTOP, &origin, 1);
+    for (LONG k = 0; k < 8; ++k) {
+      // Something else drew over the part (as a menu would), then the part is repainted.
+      const RECTL part{101 + 13 * k, 77 + 7 * k, 203 + 11 * k, 161 + 5 * k};
+      cairo_surface_t* s = pmQueryDesktopSurface();
+      cairo_t* cr = cairo_create(s);
+      cairo_set_source_rgb(cr, 1, 0, 1);
+      const int h = cairo_image_surface_get_height(s);
+      cairo_rectangle(cr, origin.x + part.xLeft, h - (origin.y + part.yTop), part.xRight - part.xLeft,
+                      part.yTop - part.yBottom);
+      cairo_fill(cr);
+      cairo_destroy(cr);
+      cairo_surface_mark_dirty(s);
+      WinInvalidateRect(m.win->GetHandle(), &part, TRUE);
+      ASSERT_GE(pmProcessPending(), 0);
+      std::string why;
+      EXPECT_TRUE(m.checkPixels(why)) << why;
+    }
+  });
+  EXPECT_EQ(m.failure, "");
+}

@@ -555,6 +555,9 @@ vk_boolean VK_GEDITOR_INTERFACE::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {
     rootEditor->ShowXOR(ps, &at);
     ps.XORDrawingOff();
   }
+  // The rubber band of a running navigation was painted over as well.
+  if (&ps == &space && (navigationMode == NavMove || navigationMode == NavScaleEnd))
+    navigationFeedback(navigationMode == NavScaleEnd, workPoint, secondPoint);
   GpiSetPattern(ps, PATSYM_DEFAULT);
   ps.XORDrawingOn();
   RefreshMouse();
