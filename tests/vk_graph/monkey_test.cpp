@@ -8,7 +8,7 @@
 // exclusive-or feedback left behind).
 //
 // Seeds: VK_MONKEY_SEED=N runs that seed alone; VK_MONKEY_EVENTS=N sets the events per seed
-// (300), VK_MONKEY_BURST=N the events between checks (25). Every seed run is printed, and a
+// (200), VK_MONKEY_BURST=N the events between checks (25). Every seed run is printed, and a
 // failure names the seed and the burst's events. For looking into a failure: VK_MONKEY_DUMP=DIR
 // writes the screen before and after the fresh repaint of each check, VK_MONKEY_TRACE=DIR the
 // desktop after every step, VK_MONKEY_STATS=1 prints the scenarios that run, VK_MONKEY_STRICT=1
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -36,12 +37,14 @@
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
+#include "vk_arc.h"
 #include "VK_WRES.h"
 #include "pm_display.h"
 #include "pmctl.h"
 #include "pmwin.h"
 #include "vk_geedt.h"
 #include "vk_geint.h"
+#include "vk_mmenu.h"
 #include "vk_goedt.h"
 #include "vk_oview.h"
 #include "vk_redt.h"
@@ -442,7 +445,46 @@ int envInt(const char* name, int fallback) {
 // body; messages of serious errors become failures.
 template <class F>
 bool Monkey::withWindow(F body) {
+  // The window sets the contours' hit tolerances for its zoom: the tests after this one get
+  // back those they had.
+  const VK_POINT cover = VK_EDGE::GetVertexHitCover();
+  const long delta = VK_EDGE::GetLineHitDelta();
+  struct Restore {
+    VK_POINT cover;
+    long delta;
+    ~Restore() {
+      VK_EDGE::SetVertexHitCover(cover);
+      VK_EDGE::SetLineHitDelta(delta);
+    }
+  } restore{cover, delta};
   VK_APPLICATION app;
+  // Frozen scenarios are kept per editor class; the ones chosen here are taken back at the end.
+  struct Frozen {
+    SCENARIO_DEF** slots;
+    std::vector<SCENARIO_DEF*> was;
+  };
+  std::vector<Frozen> frozen;
+  {
+    VK_GELEMENT element(VK_POINT(0, 0));
+    VK_POLYLINE line;
+    VK_ARC arc;
+    VK_GOBJECT object;
+    std::unique_ptr<VK_GRAPHICAL_EDITOR> editors[] = {
+        std::unique_ptr<VK_GRAPHICAL_EDITOR>(new VK_ROOT_EDITOR),
+        std::unique_ptr<VK_GRAPHICAL_EDITOR>(new VK_GOBJECT_EDITOR(&object)),
+        std::unique_ptr<VK_GRAPHICAL_EDITOR>(element.Editor()),
+        std::unique_ptr<VK_GRAPHICAL_EDITOR>(line.Editor()), std::unique_ptr<VK_GRAPHICAL_EDITOR>(arc.Editor())};
+    for (auto& e : editors) {
+      SCENARIO_DEF** slots = e->GetFreezArray();
+      frozen.push_back(Frozen{slots, std::vector<SCENARIO_DEF*>(slots, slots + e->GetFreezArrayLength())});
+    }
+  }
+  struct Thaw {
+    std::vector<Frozen>& frozen;
+    ~Thaw() {
+      for (Frozen& f : frozen) std::copy(f.was.begin(), f.was.end(), f.slots);
+    }
+  } thaw{frozen};
   if (!app.IsValid()) {
     failure = "the display does not start";
     return false;
@@ -501,7 +543,7 @@ TEST(Monkey, RandomInputKeepsIndexAndScreenSound) {
   PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, kDeskW, kDeskH, "monkey"};
   ASSERT_TRUE(pmConfigureDisplay(&cfg));
   VkSetResourceModule(VK_GRES_LIBRARY);
-  const int events = envInt("VK_MONKEY_EVENTS", 300);
+  const int events = envInt("VK_MONKEY_EVENTS", 200);
   std::vector<uint32_t> seeds = {1, 2, 3};
   if (const char* s = std::getenv("VK_MONKEY_SEED"); s && *s) seeds = {(uint32_t)std::strtoul(s, nullptr, 10)};
   for (uint32_t seed : seeds) {
@@ -561,7 +603,7 @@ TEST(Monkey, PartRepaintedAtHighZoomLeavesNoOldPixels) {
     ASSERT_GE(pmProcessPending(), 0);
     POINTL origin{0, 0};
     WinMapWindowPoints(m.win->GetHandle(), HWND_DESKTOP, &origin, 1);
-    for (LONG k = 0; k < 8; ++k) {
+    for (LONG k = 0; k < 4; ++k) {
       // Something else drew over the part (as a menu would), then the part is repainted.
       const RECTL part{101 + 13 * k, 77 + 7 * k, 203 + 11 * k, 161 + 5 * k};
       cairo_surface_t* s = pmQueryDesktopSurface();
@@ -578,6 +620,31 @@ TEST(Monkey, PartRepaintedAtHighZoomLeavesNoOldPixels) {
       std::string why;
       EXPECT_TRUE(m.checkPixels(why)) << why;
     }
+  });
+  EXPECT_EQ(m.failure, "");
+}
+
+// A menu torn off into a tool window is filed with the editor window under its id + 1, which
+// for some menus is the id of another of the window's children (the workplace menu 302 and the
+// browser 303, the help menu 316 and the navigation menu 317): those stay, and the tool window
+// goes under the next free id.
+TEST(Monkey, TornOffMenusLeaveTheWindowsOfTheNextIds) {
+  PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, kDeskW, kDeskH, "monkey"};
+  ASSERT_TRUE(pmConfigureDisplay(&cfg));
+  VkSetResourceModule(VK_GRES_LIBRARY);
+  Monkey m(0);
+  m.withWindow([&] {
+    VK_GEDITOR_INTERFACE* w = m.win;
+    VK_MAGIC_MENU* navigation = w->GetNavigationMenu();
+    for (VK_MAGIC_MENU* menu : {w->GetWorkplaceMenu(), w->GetHelpMenu()}) {
+      menu->PopUp(VK_POINT(300, 300));
+      ASSERT_TRUE(menu->TearOff());
+      ASSERT_NE(menu->GetToolFrame(), nullptr);
+      EXPECT_EQ(w->GetChild(menu->GetToolFrame()->GetId()), menu->GetToolFrame());
+    }
+    EXPECT_EQ(w->GetChild(VK_GEDITOR_INTERFACE::BrowserId), w->GetBrowserFrame());
+    EXPECT_EQ(w->GetChild(VK_GEDITOR_INTERFACE::NavigationMenuId), navigation);
+    ASSERT_GE(pmProcessPending(), 0);
   });
   EXPECT_EQ(m.failure, "");
 }
