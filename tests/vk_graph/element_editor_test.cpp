@@ -221,6 +221,30 @@ TEST(ElementEditor, RectangleEndedBeforeItsSecondCornerIsCoveredAsDragged) {
   }
 }
 
+// A contour being drawn when the element editor's scenario is stopped (another scenario chosen,
+// the editor going) stays as drawn so far, and the element's cover takes it in.
+TEST(ElementEditor, ContourDrawingStoppedHalfwayIsCovered) {
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
+  win.GetPresentationSpace().CreateMemory(W, H);
+  win.GetPresentationSpace().SetRGBMode();
+  VK_GELEMENT element(VK_POINT(60, 50));
+  std::unique_ptr<VK_GELEMENT_EDITOR> ed(static_cast<VK_GELEMENT_EDITOR*>(element.Editor()));
+  win.SetRootEditor(ed.get());
+  VK_POINT start(60, 50);
+  ASSERT_EQ(ed->CreateUseEdge(start, VK_ARC::Id), 1);
+  win.MouseEditHandle(VK_SC_MOVE, VK_POINT(150, 140));
+  win.MouseEditHandle(VK_SC_LEFT, VK_POINT(150, 140));
+  win.MouseEditHandle(VK_SC_MOVE, VK_POINT(90, 170));
+  ASSERT_EQ(element.Entries(), 1u);
+  ed->RemoveScenario();
+  const VK_EDGE* contour = static_cast<VK_EDGE*>(element.First());
+  VK_RECTANGLE reach(element.GetFirstPoint());
+  reach.Include(contour->Cover(element.GetFirstPoint()));
+  EXPECT_GT(reach.Width(), 1);
+  EXPECT_EQ(element.GetCover(), reach);
+  win.SetRootEditor(nullptr);
+}
+
 TEST(ElementEditor, InsertedContourGoesBetweenTheSplitParts) {
   Desk d;
   d.ed->PrepareForEdit(VK_POINT(90, 90));

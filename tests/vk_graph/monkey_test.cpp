@@ -188,6 +188,7 @@ std::string Monkey::randomMods() {
 }
 
 void Monkey::play(const std::string& text) {
+  if (std::getenv("VK_MONKEY_STATS")) std::fprintf(stderr, "play %s", text.c_str());
   burstLog.push_back(text);
   std::string errors;
   WinStartTimer(VK_APPLICATION::AnchorBlock(), watchdog, 1, 60000);
@@ -236,6 +237,7 @@ void Monkey::answerMenu() {
     }
     const std::string chosen = texts[pick((int)texts.size())];
     burstLog.push_back("choose \"" + chosen + "\"\n");
+    if (std::getenv("VK_MONKEY_STATS")) std::fprintf(stderr, "choose %s\n", chosen.c_str());
     ++menuChoices;
     pmChooseMenuItem(chosen.c_str());
     // A disabled item leaves the menu open: the next round picks again.
