@@ -194,6 +194,57 @@ TEST(ElementEditor, RectangleDraggedAnyWayHasTheOriginAtItsLowerLeft) {
   }
 }
 
+// A rectangle whose scenario ends before its second corner (a right click, or another scenario
+// chosen meanwhile) stays as last dragged, with its origin and cover following it, so that the
+// index and repaints find all of it.
+TEST(ElementEditor, RectangleEndedBeforeItsSecondCornerIsCoveredAsDragged) {
+  for (bool byRightClick : {true, false}) {
+    SCOPED_TRACE(byRightClick);
+    VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
+    win.GetPresentationSpace().CreateMemory(W, H);
+    win.GetPresentationSpace().SetRGBMode();
+    VK_GELEMENT element(VK_POINT(60, 50));
+    std::unique_ptr<VK_GELEMENT_EDITOR> ed(static_cast<VK_GELEMENT_EDITOR*>(element.Editor()));
+    win.SetRootEditor(ed.get());
+    VK_POINT start(60, 50);
+    ASSERT_EQ(ed->CreateAsRect(start, 0), 1);
+    win.MouseEditHandle(VK_SC_MOVE, {20, 120});
+    if (byRightClick)
+      win.MouseEditHandle(VK_SC_RIGHT, {20, 120});
+    else
+      ed->RemoveScenario();
+    ASSERT_EQ(element.Entries(), 1u);
+    EXPECT_EQ(element.GetFirstPoint(), VK_POINT(20, 50));
+    EXPECT_EQ(element.GetCover(), VK_RECTANGLE(20, 50, 60, 120));
+    ed->RemoveScenario();
+    win.SetRootEditor(nullptr);
+  }
+}
+
+// A contour being drawn when the element editor's scenario is stopped (another scenario chosen,
+// the editor going) stays as drawn so far, and the element's cover takes it in.
+TEST(ElementEditor, ContourDrawingStoppedHalfwayIsCovered) {
+  VK_GEDITOR_INTERFACE win{VK_GEDITOR_INTERFACE::Bare};
+  win.GetPresentationSpace().CreateMemory(W, H);
+  win.GetPresentationSpace().SetRGBMode();
+  VK_GELEMENT element(VK_POINT(60, 50));
+  std::unique_ptr<VK_GELEMENT_EDITOR> ed(static_cast<VK_GELEMENT_EDITOR*>(element.Editor()));
+  win.SetRootEditor(ed.get());
+  VK_POINT start(60, 50);
+  ASSERT_EQ(ed->CreateUseEdge(start, VK_ARC::Id), 1);
+  win.MouseEditHandle(VK_SC_MOVE, VK_POINT(150, 140));
+  win.MouseEditHandle(VK_SC_LEFT, VK_POINT(150, 140));
+  win.MouseEditHandle(VK_SC_MOVE, VK_POINT(90, 170));
+  ASSERT_EQ(element.Entries(), 1u);
+  ed->RemoveScenario();
+  const VK_EDGE* contour = static_cast<VK_EDGE*>(element.First());
+  VK_RECTANGLE reach(element.GetFirstPoint());
+  reach.Include(contour->Cover(element.GetFirstPoint()));
+  EXPECT_GT(reach.Width(), 1);
+  EXPECT_EQ(element.GetCover(), reach);
+  win.SetRootEditor(nullptr);
+}
+
 TEST(ElementEditor, InsertedContourGoesBetweenTheSplitParts) {
   Desk d;
   d.ed->PrepareForEdit(VK_POINT(90, 90));

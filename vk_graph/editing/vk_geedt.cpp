@@ -5,10 +5,12 @@
 #include "VK_EDEDT.h"
 #include "VK_FACT.h"
 #include "VK_GELMN.h"
+#include "VK_GOBJ.h"
 #include "VK_MENU.h"
 #include "VK_POLYL.h"
 #include "VK_PSPACE.h"
 #include "vk_geint.h"
+#include "vk_zord.h"
 
 namespace {
 
@@ -285,6 +287,25 @@ void VK_GELEMENT_EDITOR::invalidate(VK_RECTANGLE r) const {
   window->Invalidate(&r);
 }
 
+// An element whose contours changed without its cover following (a scenario stopped halfway):
+// its cover, its owner's and its place in the index brought in line, and the area shown again.
+void VK_GELEMENT_EDITOR::settleCover(VK_GELEMENT* e, VK_GEDITOR_INTERFACE* w) {
+  if (!e) return;
+  VK_RECTANGLE area = e->GetCover();
+  e->CorrectCover();
+  if (area == e->GetCover()) return;
+  area.Include(e->GetCover());
+  if (VK_GOBJECT* owner = e->GetOwner()) owner->CorrectCover();
+  if (!w) return;
+  w->GetZOrder()->ChangeCover(e);
+  if (VK_TEXTURE* t = e->GetTexture()) {
+    const int32_t g = t->GetLineWidth() / 2 + 1;
+    area.Grow(VK_POINT(g, g));
+  }
+  w->DecodeRectangle(area);
+  w->Invalidate(&area);
+}
+
 // ---- Handlers
 
 unsigned long VK_GELEMENT_EDITOR::EditContains(unsigned long code, const VK_POINT& point, const HIT_RESULT& hit) {
@@ -310,6 +331,8 @@ unsigned long VK_GELEMENT_EDITOR::EditionInProgress(unsigned long code, const VK
   }
   if (code == VK_SC_STOP) {
     dropEditor();
+    // A contour being drawn or edited stops where it is: the element follows it.
+    settleCover(element, window);
     return VK_SR_DONE;
   }
   unsigned long r = 0;
@@ -482,6 +505,12 @@ unsigned long VK_GELEMENT_EDITOR::BuildRectangle(unsigned long code, const VK_PO
     case VK_SC_FINISH:
     case VK_SC_STOP:
     case VK_SC_RIGHT:
+      // Ended before the second corner: the rectangle stays as last dragged, its element
+      // placed, covered and filed by it like one fixed by a left click.
+      if (element && current && edgeEditor) {
+        element->SetFirstPoint(edgeEditor->GetFirstPoint());
+        settleCover(element, window);
+      }
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:

@@ -79,6 +79,9 @@ class VK_GRAPH_API VK_GELEMENT_EDITOR : public VK_GRAPHICAL_EDITOR, public VK_ED
   void adoptEditor(VK_EDGE_EDITOR* e, const VK_POINT& first);
   void dropEditor();
   void invalidate(VK_RECTANGLE r) const;
+  // e's cover, its owner's and its place in w's index brought in line with its contours after a
+  // scenario stopped halfway, and the area repainted.
+  static void settleCover(VK_GELEMENT* e, VK_GEDITOR_INTERFACE* w);
 
   VK_GELEMENT* element;
   VK_EDGE* current;

@@ -207,10 +207,11 @@ VK_MAGIC_MENU::~VK_MAGIC_MENU() {
     delete toolFrame;  // made on the desktop, without an owner to hold it
     return;
   }
-  // Held by the menu's owner under the menu's id + 1. When the owner is going, it has let go
-  // of its children already and destroys the frame itself.
+  // Held by the menu's owner under the id it was filed with (see TearOff). When the owner is
+  // going, it has let go of its children already and destroys the frame itself.
   auto* holder = static_cast<VK_VWINDOW*>(owner);
-  if (holder->GetChild(GetId() + 1) == toolFrame) delete holder->RemoveChild(GetId() + 1);
+  const unsigned long id = toolFrame->GetId();
+  if (holder->GetChild(id) == toolFrame) delete holder->RemoveChild(id);
 }
 
 const char* VK_MAGIC_MENU::ClassName() const { return "VK_MAGIC_MENU::"; }
@@ -340,7 +341,13 @@ vk_boolean VK_MAGIC_MENU::TearOff() {
   Close();
   toolClient = new VK_MT_CLIENT(*this);
   toolFrame = new VK_FRAME(VK_VCOORD(r), menuTitle.Data(), toolClient, FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW);
-  if (holder) return holder->AddChild(GetId() + 1, toolFrame) && toolFrame->GetHandle() ? 1 : 0;
+  if (holder) {
+    // Under the menu's id + 1, or the next id its owner has free: a window already there (the
+    // owner's other tools, menus or palettes) stays.
+    unsigned long id = GetId() + 1;
+    while (holder->GetChild(id)) ++id;
+    return holder->AddChild(id, toolFrame) && toolFrame->GetHandle() ? 1 : 0;
+  }
   return toolFrame->SystemCreate();
 }
 

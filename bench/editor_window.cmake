@@ -1,0 +1,4 @@
+# The editor window's benchmark: the editor library, and cairo for its peer.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(${bench} PRIVATE VK_GRAPH PkgConfig::BENCH_CAIRO)
