@@ -20,12 +20,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "VK_APP.h"
+#include "VK_EVENT.h"
 #include "VK_FRAME.h"
+#include "VK_MENU.h"
+#include "VK_SDLG.h"
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
@@ -63,12 +67,18 @@ const hostcli::Program kProgram{
 // copy while the picture has unsaved changes.
 class DrawWindow : public VK_GEDITOR_INTERFACE {
  public:
-  static constexpr unsigned long ReadyTimer = 1, RecoveryTimer = 2;
+  static constexpr unsigned long ReadyTimer = 1, RecoveryTimer = 2, TitleTimer = 3;
   DrawWindow(const VK_VCOORD& position, vkdraw::Document& d) : VK_GEDITOR_INTERFACE(position), doc(d) {}
+  // What runs once the window is up and has said so.
+  std::function<void()> onReady;
 
   vk_boolean Timer(unsigned long id) override {
     if (id == RecoveryTimer) {
       doc.KeepRecovery();
+      return 1;
+    }
+    if (id == TitleTimer) {
+      doc.UpdateTitle();
       return 1;
     }
     if (id != ReadyTimer) return VK_GEDITOR_INTERFACE::Timer(id);
@@ -77,12 +87,182 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
     WinMapWindowPoints(GetHandle(), HWND_DESKTOP, &origin, 1);
     std::printf("ready editor at %ld %ld\n", static_cast<long>(origin.x), static_cast<long>(origin.y));
     std::fflush(stdout);
+    if (onReady) onReady();
     return 1;
   }
 
  private:
   vkdraw::Document& doc;
 };
+
+// The program's commands, from the menu bar and its keys.
+enum Command : unsigned short {
+  CmdNew = 1001, CmdOpen, CmdSave, CmdSaveAs, CmdExportHalf, CmdExportActual, CmdExportDouble, CmdQuit,
+  CmdUndo = 1101, CmdRedo,
+  CmdZoomIn = 1201, CmdZoomOut, CmdNavigate,
+  CmdGuide = 1301, CmdAbout,
+  MenuFile = 1900, MenuEdit, MenuView, MenuHelp, MenuExport
+};
+
+// The main window: the menu bar and the file commands around the editor window.
+class DrawFrame : public VK_FRAME {
+ public:
+  DrawFrame(const VK_VCOORD& at, DrawWindow* w, vkdraw::Document& d)
+      : VK_FRAME(at, "vkdraw", w, VK_FRAME::MainFlags), win(w), doc(d) {
+    auto* bar = new VK_MENU_BAR();
+    auto* file = new VK_VMENU();
+    file->Append(new VK_MENU_ITEM("~New\tCtrl+N", CmdNew));
+    file->Append(new VK_MENU_ITEM("~Open...\tCtrl+O", CmdOpen));
+    file->Append(new VK_MENU_ITEM("~Save\tCtrl+S", CmdSave));
+    file->Append(new VK_MENU_ITEM("Save ~As...\tCtrl+Shift+S", CmdSaveAs));
+    auto* exports = new VK_VMENU();
+    exports->Append(new VK_MENU_ITEM("~Actual size (a pixel a paper unit)...\tCtrl+E", CmdExportActual));
+    exports->Append(new VK_MENU_ITEM("~Half size...", CmdExportHalf));
+    exports->Append(new VK_MENU_ITEM("~Double size...", CmdExportDouble));
+    file->AppendSubmenu(new VK_MENU_ITEM("~Export", MenuExport), exports);
+    file->AppendSeparator();
+    file->Append(new VK_MENU_ITEM("~Quit\tCtrl+Q", CmdQuit));
+    auto* edit = new VK_VMENU();
+    edit->Append(new VK_MENU_ITEM("~Undo\tCtrl+Z", CmdUndo));
+    edit->Append(new VK_MENU_ITEM("~Redo\tCtrl+Y", CmdRedo));
+    auto* view = new VK_VMENU();
+    view->Append(new VK_MENU_ITEM("Zoom ~in\t+", CmdZoomIn));
+    view->Append(new VK_MENU_ITEM("Zoom ~out\t-", CmdZoomOut));
+    auto* help = new VK_VMENU();
+    help->Append(new VK_MENU_ITEM("User's ~guide\tF1", CmdGuide));
+    help->Append(new VK_MENU_ITEM("~About vkdraw", CmdAbout));
+    bar->AppendSubmenu(new VK_MENU_ITEM("~File", MenuFile), file);
+    bar->AppendSubmenu(new VK_MENU_ITEM("~Edit", MenuEdit), edit);
+    bar->AppendSubmenu(new VK_MENU_ITEM("~View", MenuView), view);
+    bar->AppendSubmenu(new VK_MENU_ITEM("~Help", MenuHelp), help);
+    SetMenuBar(bar);
+    struct Key {
+      unsigned short cmd, key, flags;
+    };
+    for (Key k : {Key{CmdNew, 'n', AF_CHAR | AF_CONTROL}, Key{CmdOpen, 'o', AF_CHAR | AF_CONTROL},
+                  Key{CmdSave, 's', AF_CHAR | AF_CONTROL}, Key{CmdSaveAs, 's', AF_CHAR | AF_CONTROL | AF_SHIFT},
+                  Key{CmdExportActual, 'e', AF_CHAR | AF_CONTROL}, Key{CmdQuit, 'q', AF_CHAR | AF_CONTROL},
+                  Key{CmdUndo, 'z', AF_CHAR | AF_CONTROL}, Key{CmdRedo, 'y', AF_CHAR | AF_CONTROL},
+                  Key{CmdRedo, 'z', AF_CHAR | AF_CONTROL | AF_SHIFT}, Key{CmdGuide, VK_F1, AF_VIRTUALKEY}})
+      AddAccelerator(k.cmd, k.key, k.flags);
+  }
+
+  vk_boolean Command(unsigned short id, unsigned short source) override {
+    std::string why;
+    switch (id) {
+      case CmdNew:
+        if (mayDiscard()) doc.New();
+        break;
+      case CmdOpen: open(); break;
+      case CmdSave: save(false); break;
+      case CmdSaveAs: save(true); break;
+      case CmdExportHalf: exportPicture(0.5); break;
+      case CmdExportActual: exportPicture(1.0); break;
+      case CmdExportDouble: exportPicture(2.0); break;
+      case CmdQuit:
+        if (mayDiscard()) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        break;
+      case CmdUndo: win->Undo(); break;
+      case CmdRedo: win->Redo(); break;
+      case CmdZoomIn: win->ZoomOut(); break;
+      case CmdZoomOut: win->ZoomIn(); break;
+      case CmdGuide: help(221); break;
+      case CmdAbout: help(224); break;
+      default: return VK_FRAME::Command(id, source);
+    }
+    doc.UpdateTitle();
+    WinSetFocus(HWND_DESKTOP, win->GetHandle());
+    return 1;
+  }
+
+  // The close button: the unsaved changes are asked about first.
+  vk_boolean CloseRequested() override {
+    if (!mayDiscard()) return 1;
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    return 1;
+  }
+
+ private:
+  // True when the picture may go: no unsaved changes, or the user saved them or let them go.
+  bool mayDiscard() {
+    if (!doc.Modified()) return true;
+    const std::string name = doc.Untitled() ? std::string("the new picture") : doc.Path();
+    const std::string text = "Save the changes to " + name + " before it is closed?";
+    switch (VK_MESSAGE_BOX::Ask(this, text.c_str(), "vkdraw", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case MBID_YES: return save(false);
+      case MBID_NO: doc.DropRecovery(); return true;
+      default: return false;
+    }
+  }
+
+  void tell(const std::string& text) { VK_MESSAGE_BOX::Ask(this, text.c_str(), "vkdraw", MB_OK | MB_ERROR); }
+
+  void open() {
+    if (!mayDiscard()) return;
+    VK_FILE_DIALOG d(VK_FILE_DIALOG::Open);
+    d.AddKind("Pictures (*.vkp)", "*.vkp", ".vkp");
+    d.AddKind("All files", "");
+    if (!doc.Untitled()) d.SetFile(doc.Path().c_str());
+    if (!d.Run(this)) return;
+    std::string why;
+    if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + d.GetFile() + ": " + why + ".");
+  }
+
+  bool save(bool askName) {
+    std::string file = doc.Path();
+    if (askName || doc.Untitled()) {
+      VK_FILE_DIALOG d(VK_FILE_DIALOG::Save);
+      d.AddKind("Pictures (*.vkp)", "*.vkp", ".vkp");
+      d.SetFile(doc.Untitled() ? "untitled.vkp" : doc.Path().c_str());
+      if (!d.Run(this)) return false;
+      file = d.GetFile();
+    }
+    std::string why;
+    if (!doc.Save(file, why)) {
+      tell("Cannot save " + file + ": " + why + ".");
+      return false;
+    }
+    return true;
+  }
+
+  void exportPicture(double scale) {
+    VK_FILE_DIALOG d(VK_FILE_DIALOG::Save, "Export");
+    d.AddKind("PNG pictures (*.png)", "*.png", ".png");
+    d.AddKind("SVG drawings (*.svg)", "*.svg", ".svg");
+    d.AddKind("PDF documents (*.pdf)", "*.pdf", ".pdf");
+    std::string base = doc.Untitled() ? std::string("untitled.vkp") : doc.Path();
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".vkp") == 0) base.resize(base.size() - 4);
+    d.SetFile((base + ".png").c_str());
+    if (!d.Run(this)) return;
+    std::string why;
+    const long w = static_cast<long>(2600 * scale), h = static_cast<long>(2200 * scale);
+    if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + d.GetFile() + ": " + why + ".");
+  }
+
+  void help(unsigned short event) {
+    VK_EVENT e(event);
+    win->EventHandle(&e);
+  }
+
+  DrawWindow* win;
+  vkdraw::Document& doc;
+};
+
+// A recovery copy left by a run that did not end normally is offered once the window is up (not
+// to a script run of a new picture, whose copy would be the user's).
+void offerRecovery(vkdraw::Document& doc, VK_FRAME* frame, bool scripted) {
+  if ((doc.Untitled() && scripted) || !vkdraw::Document::HasRecovery(doc.Path())) return;
+  const std::string text = "vkdraw did not end normally while " +
+                           (doc.Untitled() ? std::string("a new picture") : doc.Path()) +
+                           " had unsaved changes. Open the recovery copy kept then?";
+  std::string why;
+  if (VK_MESSAGE_BOX::Ask(frame, text.c_str(), "vkdraw", MB_YESNO | MB_ICONQUESTION) == MBID_YES) {
+    if (!doc.OpenRecovery(why))
+      VK_MESSAGE_BOX::Ask(frame, ("The recovery copy cannot be read: " + why + ".").c_str(), "vkdraw", MB_OK | MB_ERROR);
+  } else {
+    doc.DropRecovery();
+  }
+}
 
 // The sample: one object holding a square made of one polyline.
 VK_GOBJECT* sample() {
@@ -100,8 +280,10 @@ VK_GOBJECT* sample() {
   return o;
 }
 
-// What a sizeable frame with a title bar adds above its client: the sizing border and the title.
-const LONG kFrameTop = 3 + 19;
+// What the main frame adds above its client: the sizing border, the title and the menu bar.
+LONG frameTop() {
+  return 3 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+}
 
 // The folder a file is to be written into exists and may be written.
 bool checkWritableFolder(const char* path) {
@@ -182,7 +364,7 @@ int main(int argc, char** argv) {
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   // The desktop (our own, headless or in the display's window) is the editor window with the
   // frame's sizing border and title above it; the frame is placed to fit it once it is made.
-  PMDISPLAYCONFIG cfg{kind, cx, cy + kFrameTop, "vkdraw"};
+  PMDISPLAYCONFIG cfg{kind, cx, cy + frameTop(), "vkdraw"};
   pmConfigureDisplay(&cfg);
   VK_APPLICATION app;
   if (!app.IsValid()) {
@@ -195,7 +377,7 @@ int main(int argc, char** argv) {
   {
     vkdraw::Document doc(picture ? picture : "");
     auto* win = new DrawWindow(VK_VCOORD(0, 0, 0, 0), doc);
-    VK_FRAME frame(VK_VCOORD(10, 10, cx - 20, cy - 20), "vkdraw", win, FCF_TITLEBAR | FCF_SIZEBORDER);
+    DrawFrame frame(VK_VCOORD(10, 10, cx - 20, cy - 20), win, doc);
     doc.Attach(win, &frame);
     win->TakePicture(objects);
     if (!frame.SystemCreate()) {
@@ -214,8 +396,10 @@ int main(int argc, char** argv) {
     doc.Saved();
     win->Invalidate();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());
+    win->onReady = [&doc, &frame, script] { offerRecovery(doc, &frame, script != nullptr); };
     win->StartTimer(DrawWindow::ReadyTimer, 10);
     win->StartTimer(DrawWindow::RecoveryTimer, vkdraw::Document::RecoveryPeriodMs);
+    win->StartTimer(DrawWindow::TitleTimer, 250);
     if (script) {
       std::string errors;
       if (!pmRunInputScriptFile(script, PMSCRIPT_QUITATEND, &errors)) {

@@ -492,6 +492,22 @@ vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned
   return VK_VWINDOW::KeyboardEvent(keyFlags, repeat, scanCode, character, virtualKey);
 }
 
+vk_boolean VK_GEDITOR_INTERFACE::MouseWheel(const VK_POINT&, short delta, unsigned short keyFlags) {
+  // Fine wheels send parts of a notch; they add up to whole steps.
+  wheelRest += delta;
+  while (wheelRest >= WHEEL_DELTA || wheelRest <= -WHEEL_DELTA) {
+    const bool up = wheelRest > 0;
+    wheelRest += up ? -WHEEL_DELTA : WHEEL_DELTA;
+    if (keyFlags & KC_CTRL)
+      ScaleScreen(up ? 1.0 + zoomStep : 1.0 - zoomStep);
+    else if (keyFlags & KC_SHIFT)
+      up ? ScrollLeft() : ScrollRight();
+    else
+      up ? ScrollUp() : ScrollDown();
+  }
+  return 1;
+}
+
 vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK_POINT& point) {
   switch (navigationMode) {
     case Editing: break;

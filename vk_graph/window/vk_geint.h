@@ -99,6 +99,9 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   vk_boolean KeyboardEvent(unsigned short keyFlags, unsigned char repeat, unsigned char scanCode,
                            unsigned short character, unsigned short virtualKey) override;
   void ShowDescription(const VK_STRING& text) override;
+  // The wheel scrolls the view up and down (with Shift: left and right) and with Ctrl zooms it,
+  // a scroll or zoom step a notch.
+  vk_boolean MouseWheel(const VK_POINT& point, short delta, unsigned short keyFlags) override;
   USER_PROPERTY* StandardPropertyArray() const override;
   USER_PROPERTY** PropertyBranch(USER_PROPERTY** list, int index) const override;
 
@@ -345,6 +348,7 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   VK_ROOT_EDITOR* ownRoot = nullptr;
   BrowserHook* browserHook = nullptr;
   static VK_GEDITOR_INTERFACE* current;
+  int wheelRest = 0;
 
   VK_PSPACE space;
   VK_GRAPHICAL_EDITOR* rootEditor;
