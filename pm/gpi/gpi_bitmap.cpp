@@ -109,6 +109,35 @@ HBITMAP fromPixbuf(GdkPixbuf* pb) {
   return adopt(s);
 }
 
+// The two palette colours (0x00RRGGBB) of a 1-bit BMP, or false for any other depth.
+bool monoPalette(const unsigned char* d, size_t n, uint32_t* colours) {
+  const uint32_t hdr = le32(d + 14);
+  const unsigned bpp = hdr == 12 ? le16(d + 24) : le16(d + 28);
+  if (bpp != 1) return false;
+  const size_t entry = hdr == 12 ? 3 : 4, at = 14 + hdr;
+  if (at + 2 * entry > n) return false;
+  for (int i = 0; i < 2; ++i) {
+    const unsigned char* e = d + at + i * entry;
+    colours[i] = (uint32_t)e[2] << 16 | (uint32_t)e[1] << 8 | e[0];
+  }
+  return true;
+}
+
+// A monochrome bitmap is kept as bits: set bits (palette index 1) black, clear bits white,
+// whatever colours the file's palette gives them; drawn, it takes the space's colours where it
+// is a pattern (gpi_pattern.cpp).
+void toBits(cairo_surface_t* s, uint32_t setColour) {
+  cairo_surface_flush(s);
+  unsigned char* d = cairo_image_surface_get_data(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(d + (size_t)y * stride);
+    for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xFFFFFF) == setColour ? 0xFF000000u : 0xFFFFFFFFu;
+  }
+  cairo_surface_mark_dirty(s);
+}
+
 }  // namespace
 
 Bitmap* bitmapOf(HBITMAP hbm) {
@@ -139,6 +168,11 @@ HBITMAP pmLoadBitmapMemory(const void* data, ULONG size) {
   if (ok) {
     GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
     if (pb) hbm = fromPixbuf(pb);
+    uint32_t palette[2];
+    if (hbm && monoPalette(static_cast<const unsigned char*>(data), size, palette)) {
+      // With both entries alike every pixel reads as a clear bit.
+      toBits(bitmapOf(hbm)->surface, palette[1] == palette[0] ? 0xFFFFFFFFu : palette[1]);
+    }
   }
   g_object_unref(loader);
   return hbm;
