@@ -120,7 +120,7 @@ vk_boolean VK_GEDITOR_INTERFACE::ShowHelp(VK_OBJECT*, VK_EVENT* event, unsigned 
   lastHelpParameters = params;
   helpApp = WinStartApp(GetHandle(), &details, params.c_str(), nullptr, SAF_STARTCHILDAPP);
   if (!helpApp) {
-    SystemMessage(VK_MSG_WARNING, "VK_GEDITOR_INTERFACE", __LINE__, 0, "The help viewer cannot be started");
+    SystemMessage(VK_MSG_LOG, "VK_GEDITOR_INTERFACE", __LINE__, 0, "The help viewer cannot be started");
     ShowDescription(VK_STRING("The help viewer cannot be started"));
   }
   return 1;
