@@ -15,6 +15,8 @@ namespace pmgpi {
 
 struct Bitmap {
   cairo_surface_t* surface;  // ARGB32, premultiplied
+  // Read from a 1-bit file: its bits (1 where the pixel has palette index 1), rows from the top.
+  std::vector<uint8_t> bits;
 };
 
 namespace {
@@ -29,7 +31,7 @@ HBITMAP adopt(cairo_surface_t* s) {
     cairo_surface_destroy(s);
     return 0;
   }
-  Bitmap* bm = new Bitmap{s};
+  Bitmap* bm = new Bitmap{s, {}};
   liveBitmaps().insert(bm);
   return reinterpret_cast<HBITMAP>(bm);
 }
@@ -123,19 +125,18 @@ bool monoPalette(const unsigned char* d, size_t n, uint32_t* colours) {
   return true;
 }
 
-// A monochrome bitmap is kept as bits: set bits (palette index 1) black, clear bits white,
-// whatever colours the file's palette gives them; drawn, it takes the space's colours where it
-// is a pattern (gpi_pattern.cpp).
-void toBits(cairo_surface_t* s, uint32_t setColour) {
+// The bits of a 1-bit file as read: 1 where the pixel has the colour of palette index 1.
+std::vector<uint8_t> bitsOf(cairo_surface_t* s, uint32_t setColour) {
   cairo_surface_flush(s);
-  unsigned char* d = cairo_image_surface_get_data(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
+  std::vector<uint8_t> bits((size_t)w * h);
   for (int y = 0; y < h; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(d + (size_t)y * stride);
-    for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xFFFFFF) == setColour ? 0xFF000000u : 0xFFFFFFFFu;
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(d + (size_t)y * stride);
+    for (int x = 0; x < w; ++x) bits[(size_t)y * w + x] = (row[x] & 0xFFFFFF) == setColour ? 1 : 0;
   }
-  cairo_surface_mark_dirty(s);
+  return bits;
 }
 
 }  // namespace
@@ -147,6 +148,8 @@ Bitmap* bitmapOf(HBITMAP hbm) {
 }
 
 cairo_surface_t* bitmapSurface(Bitmap* bm) { return bm->surface; }
+
+const std::vector<uint8_t>* bitmapBits(Bitmap* bm) { return bm->bits.empty() ? nullptr : &bm->bits; }
 
 }  // namespace pmgpi
 
@@ -171,7 +174,8 @@ HBITMAP pmLoadBitmapMemory(const void* data, ULONG size) {
     uint32_t palette[2];
     if (hbm && monoPalette(static_cast<const unsigned char*>(data), size, palette)) {
       // With both entries alike every pixel reads as a clear bit.
-      toBits(bitmapOf(hbm)->surface, palette[1] == palette[0] ? 0xFFFFFFFFu : palette[1]);
+      Bitmap* bm = bitmapOf(hbm);
+      bm->bits = bitsOf(bm->surface, palette[1] == palette[0] ? 0xFFFFFFFFu : palette[1]);
     }
   }
   g_object_unref(loader);

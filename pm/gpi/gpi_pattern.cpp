@@ -1,9 +1,9 @@
 // Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
 // background colour, and bitmaps set as the pattern set, tiled from the device origin. A
-// monochrome bitmap (every pixel black or white) is a pattern of bits like a cell: its set
-// (black) pixels take the foreground colour, its clear (white) ones the background colour, or
-// leave what is there under a background mix other than overpaint; other bitmaps show their
-// own colours. PDF and SVG pages get the bits under each figure as shapes (drawVectorArea);
+// monochrome bitmap is a pattern of bits like a cell: its set bits take the foreground colour,
+// its clear ones the background colour, or leave what is there under a background mix other
+// than overpaint. Monochrome are the bitmaps read from 1-bit files (set: palette index 1) and
+// those whose pixels are all black or white (set: black); other bitmaps show their own colours. PDF and SVG pages get the bits under each figure as shapes (drawVectorArea);
 // only a figure too large for that gets the tile.
 #include <algorithm>
 #include <cmath>
@@ -295,8 +295,10 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
     if (!bm) return forMask ? opaque() : nullptr;
     // Not cached: the bitmap may be deleted and another made at the same handle.
     cairo_surface_t* surface = bitmapSurface(bm);
-    std::vector<uint8_t> bits;
-    if (monoBits(surface, &bits)) {
+    std::vector<uint8_t> own;
+    const std::vector<uint8_t>* read = bitmapBits(bm);
+    if (read || monoBits(surface, &own)) {
+      const std::vector<uint8_t>& bits = read ? *read : own;
       const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
       const bool leave = ps->backMix != BM_OVERPAINT;
       const ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
