@@ -15,6 +15,9 @@
 #include "VK_GOBJ.h"
 #include "VK_INT.h"
 #include "VK_POLYL.h"
+#include "vk_pictf.h"
+#include "vk_test.h"
+#include "xvfb_session.h"
 #include "desk_test.h"
 #include "vk_cpal.h"
 #include "vk_geint.h"
@@ -257,6 +260,55 @@ TEST_F(Palettes, ANewElementIsPaintedWithThePickedColourAndTexture) {
   EXPECT_GT(set, 100);
   EXPECT_GT(clear, 100);
   EXPECT_EQ(other, 0);
+}
+
+// A picture with an element filled with the pattern of "t1.bmp" in red: painted by the render
+// program into PNG, SVG and PDF, the pattern shows red ink where the file has its set bits
+// and leaves the white paper between them; nothing of the file's own black shows.
+TEST(PatternExport, BitmapPatternTakesTheElementColourInEveryFormat) {
+  vktest::TempDir dir;
+  VK_GOBJECT* o = new VK_GOBJECT;
+  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(100, 100));
+  VK_POLYLINE* p = new VK_POLYLINE;
+  for (const VK_POINT& q : {VK_POINT(300, 100), VK_POINT(300, 300), VK_POINT(100, 300)}) p->Increase(q);
+  p->RecalcInsideCover();
+  e->Append(p);
+  e->LinkChain();
+  e->CorrectCover();
+  VK_BITMAP* pattern = new VK_BITMAP("t1.bmp");
+  ASSERT_FALSE(pattern->IsEmpty());
+  e->GetTexture()->SetBitmap(pattern);
+  e->GetTexture()->SetForeColor(0xC00000);
+  e->GetTexture()->SetBackColor(0x00A000);
+  o->Append(e);
+  o->CorrectCover();
+  VK_SLIST picture;
+  picture.Append(o);
+  ASSERT_EQ(VkStorePicture("t.vkp", picture), VK_PICTURE_OK);
+  picture.ClearAndDestroy();
+  const std::string render = std::string(VK_BINARY_DIR) + "/host/vkrender/vkrender t.vkp ";
+  ASSERT_EQ(std::system((render + "t.png").c_str()), 0);
+  ASSERT_EQ(std::system((render + "t.svg").c_str()), 0);
+  ASSERT_EQ(std::system((render + "t.pdf").c_str()), 0);
+  ASSERT_EQ(std::system("rsvg-convert -o svg.png t.svg"), 0);
+  ASSERT_EQ(std::system("pdftoppm -png -r 72 -singlefile t.pdf pdf"), 0);
+  for (const char* png : {"t.png", "svg.png", "pdf.png"}) {
+    const vktest::Picture pic = vktest::readPng(png);
+    ASSERT_FALSE(pic.empty()) << png;
+    int red = 0, paper = 0, dark = 0;
+    // Inside the element, away from its outline (the file's rows run down from the top).
+    for (int y = pic.height - 290; y < pic.height - 110; ++y)
+      for (int x = 110; x < 290; ++x) {
+        const uint32_t c = pic.at(x, y) & 0xFFFFFF;
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        if (r > 0x90 && g < 0x40 && b < 0x40) ++red;
+        else if (r > 0xE0 && g > 0xE0 && b > 0xE0) ++paper;
+        if (r < 0x60 && g < 0x60 && b < 0x60) ++dark;
+      }
+    EXPECT_GT(red, 180 * 180 / 5) << png;
+    EXPECT_GT(paper, 180 * 180 / 3) << png;
+    EXPECT_EQ(dark, 0) << png;
+  }
 }
 
 }  // namespace
