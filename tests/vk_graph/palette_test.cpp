@@ -16,6 +16,7 @@
 #include "VK_INT.h"
 #include "VK_POLYL.h"
 #include "vk_pictf.h"
+#include "vk_redt.h"
 #include "vk_test.h"
 #include "xvfb_session.h"
 #include "desk_test.h"
@@ -260,6 +261,53 @@ TEST_F(Palettes, ANewElementIsPaintedWithThePickedColourAndTexture) {
   EXPECT_GT(set, 100);
   EXPECT_GT(clear, 100);
   EXPECT_EQ(other, 0);
+}
+
+// The whole way a user goes: a right click on an element, "Set Fore Color" in its menu opens
+// the foreground palette, a colour is picked there and the next click paints the element;
+// "Apply texture" opens the texture palette the same way.
+TEST_F(Palettes, FrozenColourAndTextureScenariosUseWhatThePalettesPick) {
+  VK_GOBJECT* o = new VK_GOBJECT;
+  o->SetName(VK_STRING("First Object"));
+  // Clear of the palettes, which open over the window's lower left and lower middle.
+  VK_GELEMENT* e = new VK_GELEMENT(VK_POINT(200, 200));
+  VK_POLYLINE* p = new VK_POLYLINE;
+  for (const VK_POINT& q : {VK_POINT(280, 200), VK_POINT(280, 280), VK_POINT(200, 280)}) p->Increase(q);
+  p->RecalcInsideCover();
+  e->Append(p);
+  e->LinkChain();
+  e->CorrectCover();
+  o->Append(e);
+  o->CorrectCover();
+  VK_SLIST picture;
+  picture.Append(o);
+  window->TakePicture(picture);
+  run();
+  script("wait 1000\nclick 2 " + at(*window, 240, 240) + "\nchoose \"Set Fore Color\"\n");
+  run();
+  ASSERT_NE(window->GetColorPalette(), nullptr);
+  EXPECT_TRUE(window->GetColorPalette()->IsVisible());
+  EXPECT_EQ(window->GetColorPalette()->eventId, 208);
+  click(*colorClient(), 1, 25, 45);  // 0x6C0000
+  click(*window, 1, 240, 240);
+  EXPECT_EQ(e->GetTexture()->GetForeColor(), 0x6C0000u);
+
+  script("wait 1000\nclick 2 " + at(*window, 240, 240) + "\nchoose \"Apply texture\"\n");
+  run();
+  EXPECT_FALSE(window->GetColorPalette()->IsVisible());
+  ASSERT_NE(window->GetTextureClient(), nullptr);
+  EXPECT_TRUE(window->GetTextureFrame()->IsVisible());
+  click(*window->GetTextureClient(), 1, 110, 20);  // sample 2: "t3.bmp"
+  click(*window, 1, 240, 240);
+  EXPECT_EQ(e->GetTexture()->GetBitmap(), window->GetTextureClient()->GetSample(2)->GetBitmap());
+  EXPECT_EQ(e->GetTexture()->GetForeColor(), 0x6C0000u);  // the element keeps its colours
+  run();
+  // Painted: the pattern's ink in the element's colour.
+  int ink = 0;
+  for (long y = 205; y < 275; ++y)
+    for (long x = 205; x < 275; ++x) ink += pixel(*window, x, y) == 0x6C0000u;
+  EXPECT_GT(ink, 200);
+  window->GetRoot()->RemoveScenario();
 }
 
 // A picture with an element filled with the pattern of "t1.bmp" in red: painted by the render
