@@ -15,6 +15,8 @@ namespace pmgpi {
 
 struct Bitmap {
   cairo_surface_t* surface;  // ARGB32, premultiplied
+  // Read from a 1-bit file: its bits (1 where the pixel has palette index 1), rows from the top.
+  std::vector<uint8_t> bits;
 };
 
 namespace {
@@ -29,7 +31,7 @@ HBITMAP adopt(cairo_surface_t* s) {
     cairo_surface_destroy(s);
     return 0;
   }
-  Bitmap* bm = new Bitmap{s};
+  Bitmap* bm = new Bitmap{s, {}};
   liveBitmaps().insert(bm);
   return reinterpret_cast<HBITMAP>(bm);
 }
@@ -109,6 +111,34 @@ HBITMAP fromPixbuf(GdkPixbuf* pb) {
   return adopt(s);
 }
 
+// The two palette colours (0x00RRGGBB) of a 1-bit BMP, or false for any other depth.
+bool monoPalette(const unsigned char* d, size_t n, uint32_t* colours) {
+  const uint32_t hdr = le32(d + 14);
+  const unsigned bpp = hdr == 12 ? le16(d + 24) : le16(d + 28);
+  if (bpp != 1) return false;
+  const size_t entry = hdr == 12 ? 3 : 4, at = 14 + hdr;
+  if (at + 2 * entry > n) return false;
+  for (int i = 0; i < 2; ++i) {
+    const unsigned char* e = d + at + i * entry;
+    colours[i] = (uint32_t)e[2] << 16 | (uint32_t)e[1] << 8 | e[0];
+  }
+  return true;
+}
+
+// The bits of a 1-bit file as read: 1 where the pixel has the colour of palette index 1.
+std::vector<uint8_t> bitsOf(cairo_surface_t* s, uint32_t setColour) {
+  cairo_surface_flush(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  std::vector<uint8_t> bits((size_t)w * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(d + (size_t)y * stride);
+    for (int x = 0; x < w; ++x) bits[(size_t)y * w + x] = (row[x] & 0xFFFFFF) == setColour ? 1 : 0;
+  }
+  return bits;
+}
+
 }  // namespace
 
 Bitmap* bitmapOf(HBITMAP hbm) {
@@ -118,6 +148,8 @@ Bitmap* bitmapOf(HBITMAP hbm) {
 }
 
 cairo_surface_t* bitmapSurface(Bitmap* bm) { return bm->surface; }
+
+const std::vector<uint8_t>* bitmapBits(Bitmap* bm) { return bm->bits.empty() ? nullptr : &bm->bits; }
 
 }  // namespace pmgpi
 
@@ -139,6 +171,12 @@ HBITMAP pmLoadBitmapMemory(const void* data, ULONG size) {
   if (ok) {
     GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
     if (pb) hbm = fromPixbuf(pb);
+    uint32_t palette[2];
+    if (hbm && monoPalette(static_cast<const unsigned char*>(data), size, palette)) {
+      // With both entries alike every pixel reads as a clear bit.
+      Bitmap* bm = bitmapOf(hbm);
+      bm->bits = bitsOf(bm->surface, palette[1] == palette[0] ? 0xFFFFFFFFu : palette[1]);
+    }
   }
   g_object_unref(loader);
   return hbm;

@@ -156,6 +156,8 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask);
 bool solidArea(const PS* ps);
 Bitmap* bitmapOf(HBITMAP hbm);
 cairo_surface_t* bitmapSurface(Bitmap* bm);
+// The bits of a bitmap read from a 1-bit file (rows from the top), or null for other bitmaps.
+const std::vector<uint8_t>* bitmapBits(Bitmap* bm);
 
 // Fonts.
 void releaseFonts(PS* ps);

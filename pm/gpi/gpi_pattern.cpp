@@ -1,7 +1,10 @@
 // Area patterns: the pattern symbols as 8x8 cells in the foreground colour over the
-// background colour, and bitmaps set as the pattern set, tiled from the device origin. PDF and
-// SVG pages get the cells under each figure as shapes (drawVectorArea); only a figure too
-// large for that gets the tile.
+// background colour, and bitmaps set as the pattern set, tiled from the device origin. A
+// monochrome bitmap is a pattern of bits like a cell: its set bits take the foreground colour,
+// its clear ones the background colour, or leave what is there under a background mix other
+// than overpaint. Monochrome are the bitmaps read from 1-bit files (set: palette index 1) and
+// those whose pixels are all black or white (set: black); other bitmaps show their own colours. PDF and SVG pages get the bits under each figure as shapes (drawVectorArea);
+// only a figure too large for that gets the tile.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -62,6 +65,21 @@ const Cell* cellOf(LONG symbol) {
   }
 }
 
+// A cell as a source of bits: on(x, y) in pattern space, y down, repeating every 8 pixels.
+struct CellBits {
+  const Cell& c;
+  bool on(long x, long y) const { return (c.rows[((y % 8) + 8) % 8] >> (7 - ((x % 8) + 8) % 8)) & 1; }
+};
+
+// A monochrome bitmap's set pixels, rows from the top, repeating over its size.
+struct MonoBits {
+  int w, h;
+  const std::vector<uint8_t>* bits;
+  bool on(long x, long y) const {
+    return (*bits)[(size_t)(((y % h) + h) % h) * w + (size_t)(((x % w) + w) % w)] != 0;
+  }
+};
+
 cairo_pattern_t* opaque() {
   static cairo_pattern_t* p = cairo_pattern_create_rgba(0, 0, 0, 1);
   return p;
@@ -104,13 +122,13 @@ struct Band {
   long x, y, width, rows;
 };
 
-// The bands of the tiled cell over [x0, x1) x [y0, y1) of pattern space (y down), or false
+// The bands of the tiled bits over [x0, x1) x [y0, y1) of pattern space (y down), or false
 // when there would be more than `limit` of them.
-bool bandsOf(const Cell& c, long x0, long y0, long x1, long y1, size_t limit, std::vector<Band>* out) {
+template <class Bits>
+bool bandsOf(const Bits& c, long x0, long y0, long x1, long y1, size_t limit, std::vector<Band>* out) {
   std::map<std::pair<long, long>, size_t> open, next;  // (x, width) of the row above -> band
   for (long y = y0; y < y1; ++y) {
-    const uint8_t bits = c.rows[((y % 8) + 8) % 8];
-    auto on = [&](long px) { return (bits >> (7 - ((px % 8) + 8) % 8)) & 1; };
+    auto on = [&](long px) { return c.on(px, y); };
     next.clear();
     for (long x = x0; x < x1;) {
       if (!on(x)) {
@@ -146,7 +164,8 @@ cairo_pattern_t* clear() {
 // rectangles of their own over the background: exactly the pixels the cells set. A viewer draws rectangles exactly at any resolution, where it would resample an
 // image pattern (blurred) and tile it (seams). The figure's path is left as it was. False,
 // with nothing drawn, when the figure is off the page or needs too many rectangles.
-bool drawVectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
+template <class Bits>
+bool drawVectorArea(PS* ps, const Bits& c, ULONG fg, ULONG bg, bool leaveBack) {
   cairo_t* cr = ps->cr;
   double ux1, uy1, ux2, uy2;
   cairo_fill_extents(cr, &ux1, &uy1, &ux2, &uy2);
@@ -219,6 +238,52 @@ bool drawVectorArea(PS* ps, const Cell& c, ULONG fg, ULONG bg, bool leaveBack) {
   return true;
 }
 
+// The set pixels of a bitmap whose pixels are all black or white (opaque), rows from the top;
+// false for a bitmap with any other colour.
+bool monoBits(cairo_surface_t* s, std::vector<uint8_t>* bits) {
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  cairo_surface_flush(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  if (!d || w <= 0 || h <= 0) return false;
+  bits->assign((size_t)w * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t px;
+      std::memcpy(&px, d + (size_t)y * stride + 4 * (size_t)x, 4);
+      if (px == 0xFF000000u)
+        (*bits)[(size_t)y * w + x] = 1;
+      else if (px != 0xFFFFFFFFu)
+        return false;
+    }
+  return true;
+}
+
+// The tile of a monochrome bitmap in the space's colours (for a mask: opaque on set bits).
+cairo_pattern_t* monoPattern(int w, int h, const std::vector<uint8_t>& bits, bool forMask, ULONG fg, ULONG bg,
+                             bool leaveBack) {
+  cairo_surface_t* s = cairo_image_surface_create(forMask ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(s);
+  unsigned char* d = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool on = bits[(size_t)y * w + x] != 0;
+      if (forMask) {
+        d[y * stride + x] = on ? 0xFF : 0;
+      } else {
+        uint32_t px = on ? (0xFF000000u | fg) : (leaveBack ? 0u : (0xFF000000u | bg));
+        std::memcpy(d + (size_t)y * stride + 4 * (size_t)x, &px, 4);
+      }
+    }
+  cairo_surface_mark_dirty(s);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_surface_destroy(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
+}
+
 }  // namespace
 
 bool solidArea(const PS* ps) { return ps->patternSet == LCID_DEFAULT && !cellOf(ps->pattern); }
@@ -228,10 +293,25 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
     auto it = ps->bitmapIds.find(ps->patternSet);
     Bitmap* bm = it == ps->bitmapIds.end() ? nullptr : bitmapOf(it->second);
     if (!bm) return forMask ? opaque() : nullptr;
-    if (forMask) return opaque();
     // Not cached: the bitmap may be deleted and another made at the same handle.
+    cairo_surface_t* surface = bitmapSurface(bm);
+    std::vector<uint8_t> own;
+    const std::vector<uint8_t>* read = bitmapBits(bm);
+    if (read || monoBits(surface, &own)) {
+      const std::vector<uint8_t>& bits = read ? *read : own;
+      const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+      const bool leave = ps->backMix != BM_OVERPAINT;
+      const ULONG fg = resolveColor(ps, ps->color, false), bg = resolveColor(ps, ps->backColor, true);
+      if (!ps->raster && !forMask && drawVectorArea(ps, MonoBits{w, h, &bits}, fg, bg, leave)) return clear();
+      if (ps->patSource) cairo_pattern_destroy(ps->patSource);
+      ps->patSource = monoPattern(w, h, bits, forMask, fg, bg, leave);
+      ps->patKey = ~0ull;
+      alignTile(ps, ps->patSource);
+      return ps->patSource;
+    }
+    if (forMask) return opaque();
     if (ps->patSource) cairo_pattern_destroy(ps->patSource);
-    ps->patSource = cairo_pattern_create_for_surface(bitmapSurface(bm));
+    ps->patSource = cairo_pattern_create_for_surface(surface);
     ps->patKey = ~0ull;
     cairo_pattern_set_extend(ps->patSource, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(ps->patSource, CAIRO_FILTER_NEAREST);
@@ -249,7 +329,7 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
   uint64_t key = ((uint64_t)(ps->pattern & 0xFF) << 56) | ((uint64_t)leave << 55) | ((uint64_t)forMask << 54) |
                  ((uint64_t)fg << 24) | bg;
   // Drawn here already: the caller's fill with a clear source leaves it as it is.
-  if (cell && !ps->raster && !forMask && drawVectorArea(ps, *cell, fg, bg, leave))
+  if (cell && !ps->raster && !forMask && drawVectorArea(ps, CellBits{*cell}, fg, bg, leave))
     return clear();
   if (ps->patSource && ps->patKey == key) {
     if (cell) alignTile(ps, ps->patSource);

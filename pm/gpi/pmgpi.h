@@ -304,7 +304,11 @@ PM_API LONG GpiQueryLineJoin(HPS hps);
 PM_API BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol);
 PM_API LONG GpiQueryPattern(HPS hps);
 // 0 selects the pattern symbols; another id names a bitmap given by GpiSetBitmapId, which
-// then fills areas as a tile.
+// then fills areas as a tile. A monochrome bitmap is a pattern of bits as the symbols are: set
+// bits take the foreground colour, clear bits the background colour under BM_OVERPAINT and
+// leave the area as it is under the other background mixes. Monochrome are the bitmaps read
+// from 1-bit files (set: palette index 1) and those whose pixels are all black or white (set:
+// black). Other bitmaps fill with their own colours.
 PM_API BOOL GpiSetPatternSet(HPS hps, LONG lSet);
 PM_API LONG GpiQueryPatternSet(HPS hps);
 PM_API BOOL GpiSetBitmapId(HPS hps, HBITMAP hbm, LONG lLcid);
@@ -464,7 +468,8 @@ PM_API BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMe
 #define DBM_STRETCH 0x0004L
 
 // Loads a Windows BMP file (1, 4, 8, 24 or 32 bits per pixel, RLE included); 0 when the
-// file is missing, not a BMP or damaged.
+// file is missing, not a BMP or damaged. A 1-bit file keeps its palette's colours and is
+// remembered as monochrome (see GpiSetPatternSet).
 PM_API HBITMAP pmLoadBitmapFile(PCSZ path);
 PM_API HBITMAP pmLoadBitmapMemory(const void* data, ULONG size);
 // A bitmap from premultiplied 0xAARRGGBB pixels, rows from the top.

@@ -1,11 +1,16 @@
-// Starting programs: a child process with an argument vector, never through a shell.
+// Starting programs: a child process with an argument vector, never through a shell. The
+// program name "VIEW.EXE" is the platform's help viewer (ours, see helpViewer).
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,7 +51,36 @@ bool splitParams(const char* p, std::vector<std::string>* out) {
   return true;
 }
 
+bool isProgram(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The folder of this library's own file, or empty.
+std::string ownFolder() {
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return std::string();
+  std::string path(info.dli_fname);
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 }  // namespace
+
+// The help viewer is ours, never a program of that name along PATH: PM_HELP_VIEWER (a full
+// path) when set, else the viewer installed with the libraries (<libdir>/vk/vkview), else the
+// one of the build tree the library was built in.
+static std::string helpViewer() {
+  if (const char* env = std::getenv("PM_HELP_VIEWER")) {
+    std::string p(env);
+    return !p.empty() && p[0] == '/' && isProgram(p) ? p : std::string();
+  }
+  const std::string here = ownFolder();
+  if (here.empty()) return std::string();
+  for (const std::string& p : {here + "/vk/vkview", here + "/../host/vkview/vkview"})
+    if (isProgram(p)) return p;
+  return std::string();
+}
 
 void pollChildren() {
   System& s = sys();
@@ -79,7 +113,16 @@ HAPP WinStartApp(HWND hwndNotify, PPROGDETAILS pDetails, PCSZ pszParams, void*, 
     setError(PMERR_INVALID_PARAMETER);
     return 0;
   }
-  std::vector<std::string> args{pDetails->pszExecutable};
+  std::string executable = pDetails->pszExecutable;
+  // The platform's help viewer.
+  if (strcasecmp(executable.c_str(), "VIEW.EXE") == 0) {
+    executable = helpViewer();
+    if (executable.empty()) {
+      setError(PMERR_START_FAILED);
+      return 0;
+    }
+  }
+  std::vector<std::string> args{executable};
   if (!splitParams(pszParams ? pszParams : pDetails->pszParameters, &args)) {
     setError(PMERR_INVALID_PARAMETER);
     return 0;
@@ -115,7 +158,7 @@ HAPP WinStartApp(HWND hwndNotify, PPROGDETAILS pDetails, PCSZ pszParams, void*, 
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  int err = posix_spawnp(&pid, pDetails->pszExecutable, &fa, &attr, argv.data(), env);
+  int err = posix_spawnp(&pid, executable.c_str(), &fa, &attr, argv.data(), env);
   posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
   if (err != 0) {

@@ -475,6 +475,10 @@ PM_API BOOL pmQueryPointerPicture(HPOINTER hptr, LONG* cx, LONG* cy, ULONG* argb
 // Starts pszExecutable as a child process with the argument vector split from the parameter
 // string (blanks separate, double quotes group, backslash escapes a quote); no shell is
 // involved. Returns 0 and sets PMERR_START_FAILED when the program cannot be started.
+// "VIEW.EXE" (any case) is the platform's help viewer, ours, never looked up along PATH: the
+// program PM_HELP_VIEWER names (a full path), else vkview installed with the libraries
+// (<libdir>/vk/vkview), else the one of the build tree; when there is none the start fails.
+// The viewer takes a help file and, optionally, a topic to open at.
 PM_API HAPP WinStartApp(HWND hwndNotify, PPROGDETAILS pDetails, PCSZ pszParams, void* pReserved,
                         ULONG fbOptions);
 PM_API BOOL WinTerminateApp(HAPP happ);

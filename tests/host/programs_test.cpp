@@ -212,6 +212,22 @@ std::vector<Program> programs() {
     all.push_back({"vkdraw", {VKDRAW_PROGRAM}, rows});
   }
 #endif
+#ifdef VKVIEW_PROGRAM
+  // The help viewer takes a help file.
+  all.push_back({"vkview",
+                 {VKVIEW_PROGRAM},
+                 {{{}, 2, Err, "a help file is needed"},
+                  {{"--help"}, 0, Out, "usage: vkview"},
+                  {{"--bogus"}, 2, Err, "unknown option --bogus"},
+                  {{"--log"}, 2, Err, "--log needs a value"},
+                  {{"{missing}"}, 1, Err, "cannot open {missing}: No such file or directory"},
+                  {{"{dir}"}, 1, Err, "{dir} is a directory"},
+                  {{"{empty}"}, 1, Err, "{empty}"},
+                  {{"{noise}"}, 1, Err, "{noise}: line "},
+                  {{"{guide}"}, 1, Err, "no display to open a window on"},
+                  {{"{guide}", "a topic", "{noise}"}, 2, Err, "unexpected argument {noise}"},
+                  {{"--script", "{empty}", "--snapshot", "shot.png", "{guide}"}, 0, Out, "topic: Help index"}}});
+#endif
   all.push_back({"make_picture.py",
                  {"/usr/bin/env", "python3", std::string(VK_SOURCE_DIR) + "/samples/make_picture.py"},
                  {{{}, 2, Err, "no output file given"},
@@ -256,7 +272,8 @@ TEST(Programs, AnswerEveryCommandLineClearly) {
       {"{empty}", here + "/empty.bin"},
       {"{noise}", here + "/noise.bin"},
       {"{sample}", std::string(VK_SOURCE_DIR) + "/samples/house.vkp"},
-      {"{bmp}", here + "/a_picture_with_a_name_too_long_for_one_line_of_its_cell.bmp"}};
+      {"{bmp}", here + "/a_picture_with_a_name_too_long_for_one_line_of_its_cell.bmp"},
+      {"{guide}", std::string(VK_BINARY_DIR) + "/vk_gres/files/velkora.inf"}};
   const auto sample = vktest::readFile(std::string(VK_SOURCE_DIR) + "/samples/house.vkp");
 
   for (const Program& p : programs()) {
@@ -369,6 +386,44 @@ TEST(Programs, TerminalGetsCyrillicAsUtf8) {
   const Result piped = run({CTLDEMO_PROGRAM, "--script", "typed.pms"});
   EXPECT_EQ(piped.code, 0) << piped.err;
   EXPECT_NE(piped.out.find("dialog: name=Elm_1\x86\xE3\xAA "), std::string::npos) << piped.out;
+}
+#endif
+
+#ifdef VKVIEW_PROGRAM
+// The help viewer opens at the topic it is given (any case), follows links from the keyboard
+// and goes back; an unknown topic opens the first one with a word why; a file whose link leads
+// nowhere is refused with its line.
+TEST(Programs, HelpViewerOpensAtItsTopicAndFollowsLinks) {
+  vktest::TempDir dir;
+  const std::string guide = std::string(VK_BINARY_DIR) + "/vk_gres/files/velkora.inf";
+  const std::string script = "key tab\nkey enter\nsnapshot index.png\nkey backspace\nkey tab\nkey tab\nkey enter\n";
+  vktest::writeFile("walk.pms", std::vector<uint8_t>(script.begin(), script.end()));
+  Result r = run({VKVIEW_PROGRAM, "--script", "walk.pms", "--log", "log.txt", guide, "VELKORA project"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The product topic has one link, to the index; Tab twice comes round to it again.
+  const std::string walk = "topic: velkora project\ntopic: Help index\ntopic: velkora project\ntopic: Help index\n";
+  const std::vector<uint8_t> log = vktest::readFile("log.txt");
+  EXPECT_EQ(std::string(log.begin(), log.end()), walk);
+  EXPECT_NE(r.out.find("topic: Help index"), std::string::npos) << r.out;
+  EXPECT_FALSE(vktest::readPng("index.png").empty());
+
+  r = run({VKVIEW_PROGRAM, "--headless", "--snapshot", "first.png", guide, "no such topic"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("has no topic \"no such topic\"; showing the first one"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("topic: Help index"), std::string::npos) << r.out;
+  EXPECT_FALSE(vktest::readPng("first.png").empty());
+
+  const std::string broken = "@title t\n= One\nSee [[three]].\n= Three\nNo end [[One\n";
+  vktest::writeFile("broken.inf", std::vector<uint8_t>(broken.begin(), broken.end()));
+  r = run({VKVIEW_PROGRAM, "--headless", "--snapshot", "b.png", "broken.inf"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("line 5: a link without its closing ]]"), std::string::npos) << r.err;
+  const std::string dangling = "= One\nSee [[Two|the second]].\n";
+  vktest::writeFile("dangling.inf", std::vector<uint8_t>(dangling.begin(), dangling.end()));
+  r = run({VKVIEW_PROGRAM, "--headless", "--snapshot", "b.png", "dangling.inf"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("line 2: a link to \"Two\", which is no topic of the file"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists("b.png"));
 }
 #endif
 

@@ -5,6 +5,8 @@
 // exclusive-or feedback first and shows it again last, so a repaint never leaves a trace.
 #pragma once
 
+#include <string>
+
 #include "VK_EDGE.h"
 #include "VK_PSPACE.h"
 #include "VK_WINDOW.h"
@@ -259,8 +261,9 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   vk_boolean AreControlsHidden() const { return controlSets[AllControls].hidden ? 1 : 0; }
   vk_boolean AreEdgeControlsHidden() const { return controlSets[EdgeControls].hidden ? 1 : 0; }
 
-  // ---- Palettes and tool windows the editors open, made on first use. Which colour palette was
-  // asked for last is kept, so that a window without a platform window can be asked too.
+  // ---- Palettes and tool windows the editors open, made on first use (the colour palette as
+  // child 306, the texture palette's frame as child 307). Which colour palette is showing is
+  // kept as well, so that a window without a platform window can be asked too.
   enum PaletteKind { NoPalette = 0, ForeColorPalette = 1, BackColorPalette = 2 };
   virtual void ShowForeColorPalette();
   virtual void ShowBackColorPalette();
@@ -269,6 +272,11 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   virtual void HideTexturePalette();
   VK_COLOR_PALETTE* GetColorPalette() const { return colorPaletteWindow; }
   VK_TEXTURE_CLIENT* GetTextureClient() const { return textureClient; }
+  VK_FRAME* GetTextureFrame() const { return textureFrame; }
+  // The help viewer ShowHelp started last (0: none, or it could not be started) and the
+  // parameters it was given.
+  HAPP HelpApp() const { return helpApp; }
+  const std::string& LastHelpParameters() const { return lastHelpParameters; }
   PaletteKind ColorPaletteShown() const { return colorPalette; }
   bool TexturePaletteShown() const { return texturePaletteShown; }
   // The window that saves an element into the element library, over the rectangle (desktop
@@ -341,6 +349,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   VK_COLOR_PALETTE* colorPaletteWindow = nullptr;
   VK_TEXTURE_CLIENT* textureClient = nullptr;
   VK_FRAME* textureFrame = nullptr;
+  HAPP helpApp = 0;
+  std::string lastHelpParameters;
   VK_MAGIC_MENU* menus[7] = {};
   VK_OBJECT_PAPER* paper = nullptr;
   VK_OBJECT_VIEW* objectView = nullptr;
