@@ -1,6 +1,9 @@
 #include "VK_SMGR.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -227,30 +230,95 @@ unsigned long VK_STORAGE_MANAGER::MaxRecords() const {
   return end >= FIRST_BLOCK_OFFSET ? (end - FIRST_BLOCK_OFFSET) / FREE_LIST_RECORD_SIZE + 1 : 1;
 }
 
+vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned long n) {
+  if (!file || std::fflush(file) != 0) return 0;
+  const int fd = fileno(file);
+  unsigned char* b = static_cast<unsigned char*>(p);
+  while (n > 0) {
+    ssize_t r = pread(fd, b, n, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 0;
+    b += r;
+    offset += static_cast<unsigned long>(r);
+    n -= static_cast<unsigned long>(r);
+  }
+  return 1;
+}
+
+vk_boolean VK_STORAGE_MANAGER::WriteAt(unsigned long offset, const void* p, unsigned long n) {
+  // The flush also drops what the stream has read ahead, which these bytes may change.
+  if (!file || std::fflush(file) != 0) return 0;
+  const int fd = fileno(file);
+  const unsigned char* b = static_cast<const unsigned char*>(p);
+  while (n > 0) {
+    ssize_t r = pwrite(fd, b, n, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 0;
+    b += r;
+    offset += static_cast<unsigned long>(r);
+    n -= static_cast<unsigned long>(r);
+  }
+  return 1;
+}
+
 vk_boolean VK_STORAGE_MANAGER::ReadU32At(unsigned long offset, uint32_t& v) {
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     return 0;
   }
-  unsigned long u;
-  if (!Read(u)) {
+  unsigned char b[4];
+  if (!ReadAt(offset, b, 4)) {
     StorageMgrErr(errRead);
     return 0;
   }
-  v = static_cast<uint32_t>(u);
+  v = getU32(b);
   return 1;
 }
 
 vk_boolean VK_STORAGE_MANAGER::WriteU32At(unsigned long offset, uint32_t v, int seekError) {
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(seekError);
     return 0;
   }
-  if (!Write(static_cast<unsigned long>(v))) {
+  unsigned char b[4];
+  putU32(b, v);
+  if (!WriteAt(offset, b, 4)) {
     StorageMgrErr(errWrite);
     return 0;
   }
   return 1;
+}
+
+void VK_STORAGE_MANAGER::keepRecord(unsigned long offset, const FREE_LIST_DATA& rec) {
+  forgetRecord(offset);
+  records[static_cast<uint32_t>(offset)] = rec;
+  for (uint32_t i = 0; i < rec.count && i < static_cast<uint32_t>(FREE_LIST_ENTRIES); ++i) ++freeSizes[rec.size[i]];
+}
+
+void VK_STORAGE_MANAGER::forgetRecord(unsigned long offset) {
+  auto it = records.find(static_cast<uint32_t>(offset));
+  if (it == records.end()) return;
+  const FREE_LIST_DATA& old = it->second;
+  for (uint32_t i = 0; i < old.count && i < static_cast<uint32_t>(FREE_LIST_ENTRIES); ++i) {
+    auto s = freeSizes.find(old.size[i]);
+    if (s != freeSizes.end() && --s->second == 0) freeSizes.erase(s);
+  }
+  records.erase(it);
+}
+
+unsigned long VK_STORAGE_MANAGER::largestFree() const { return freeSizes.empty() ? 0 : freeSizes.rbegin()->first; }
+
+// The record whose next is offset, found along the ring in memory; offset itself when the
+// ring is broken (it cannot be in a file that passed Verify).
+unsigned long VK_STORAGE_MANAGER::predecessorOf(unsigned long offset) const {
+  unsigned long at = offset;
+  for (size_t steps = 0; steps <= records.size(); ++steps) {
+    auto it = records.find(static_cast<uint32_t>(at));
+    if (it == records.end()) break;
+    if (it->second.next == offset) return at;
+    at = it->second.next;
+  }
+  return offset;
 }
 
 // Reads and checks one record. Anything that a sound file cannot hold (an offset outside the
@@ -264,13 +332,18 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
     usable = 0;
     return 0;
   }
+  auto kept = records.find(static_cast<uint32_t>(offset));
+  if (kept != records.end()) {
+    rec = kept->second;
+    return 1;
+  }
   unsigned char b[FREE_LIST_RECORD_SIZE];
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     usable = 0;
     return 0;
   }
-  if (!Read(reinterpret_cast<char*>(b), static_cast<int>(sizeof b))) {
+  if (!ReadAt(offset, b, sizeof b)) {
     StorageMgrErr(errRead);
     usable = 0;
     return 0;
@@ -289,6 +362,7 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
     usable = 0;
     return 0;
   }
+  keepRecord(offset, r);
   rec = r;
   return 1;
 }
@@ -296,11 +370,13 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
 vk_boolean VK_STORAGE_MANAGER::WriteFreeList(unsigned long offset, const FREE_LIST_DATA& rec) {
   unsigned char b[FREE_LIST_RECORD_SIZE];
   rec.ToBytes(b);
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     return 0;
   }
-  if (!Write(reinterpret_cast<const char*>(b), static_cast<int>(sizeof b))) {
+  // Memory keeps what the record is meant to be, as the one record in memory always did.
+  keepRecord(offset, rec);
+  if (!WriteAt(offset, b, sizeof b)) {
     StorageMgrErr(errWrite);
     return 0;
   }
@@ -324,6 +400,8 @@ void VK_STORAGE_MANAGER::Init() {
   end = static_cast<uint32_t>(FIRST_BLOCK_OFFSET);
   currentOffset = static_cast<uint32_t>(ROOT_FREE_LIST_OFFSET);
   current.Initialize(ROOT_FREE_LIST_OFFSET);
+  records.clear();
+  freeSizes.clear();
   if (!file || !Exists()) return;
   SeekTo(0);
   if (IsEmpty()) {
@@ -335,6 +413,7 @@ void VK_STORAGE_MANAGER::Init() {
       StorageMgrErr(errWrite);
       return;
     }
+    keepRecord(ROOT_FREE_LIST_OFFSET, current);
     usable = 1;
     return;
   }
@@ -465,6 +544,13 @@ unsigned long VK_STORAGE_MANAGER::AllocateAtEnd(unsigned long s) {
 // The ring walk of an allocation: each record in turn from the current one, then the end.
 unsigned long VK_STORAGE_MANAGER::AllocateBlock(unsigned long s) {
   unsigned long from = currentOffset;
+  // No free entry anywhere is large enough: the walk would visit every record in vain and
+  // stop on the one before the starting record.
+  if (largestFree() < s) {
+    unsigned long last = predecessorOf(from);
+    if (last != currentOffset && !ReadCurrent(last)) return VK_NO_BLOCK;
+    return AllocateAtEnd(s);
+  }
   for (unsigned long steps = 0;; ++steps) {
     unsigned long r = AllocateInFreeList(s);
     if (r != VK_NO_BLOCK || failed) return failed ? VK_NO_BLOCK : r;
@@ -565,6 +651,7 @@ void VK_STORAGE_MANAGER::DeleteFreeList() {
     if (!ReadFreeList(nextAt, nx)) return;
     current = nx;
     WriteCurrent();
+    forgetRecord(nextAt);
     AddToFreeList(nextAt, FREE_LIST_RECORD_SIZE);
     return;
   }
@@ -581,5 +668,6 @@ void VK_STORAGE_MANAGER::DeleteFreeList() {
   }
   current.next = static_cast<uint32_t>(emptyNext);
   WriteCurrent();
+  forgetRecord(emptyAt);
   AddToFreeList(emptyAt, FREE_LIST_RECORD_SIZE);
 }
