@@ -232,6 +232,43 @@ TEST_F(Element, ClassWideDefaults) {
   VK_GELEMENT::SetDefaultBackColor(VK_RGB());
 }
 
+// Elements made with the default texture, copied, or read with the same texture share it
+// inside, yet every caller sees a texture of the element's own: a change through one element
+// reaches no other, and a later change of the default reaches no element made before it.
+TEST_F(Element, TexturesLookOwnedWhereverTheyAreShared) {
+  VK_GELEMENT made1, made2;
+  std::unique_ptr<VK_GELEMENT> copied(static_cast<VK_GELEMENT*>(made1.Duplicate()));
+  VK_GELEMENT stored(VK_POINT(1, 2));
+  stored.Append(polyline({{3, 4}}));
+  stored.GetTexture()->SetBackColor(0x112233);
+  const auto bytes = graphtest::storedForm(stored);
+  VK_GELEMENT read1, read2;
+  ASSERT_EQ(graphtest::readForm(read1, bytes), 1);
+  ASSERT_EQ(graphtest::readForm(read2, bytes), 1);
+  const uint32_t defaultBack = VK_GELEMENT::GetDefaultTexture().GetBackColor();
+
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(0x0A0B0Cu));
+  VK_GELEMENT later;
+  EXPECT_EQ(later.GetTexture()->GetBackColor(), 0x0A0B0Cu);
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(defaultBack));
+
+  made1.GetTexture()->SetBackColor(0x445566);
+  read1.GetTexture()->SetBackColor(0x778899);
+  EXPECT_EQ(made2.GetTexture()->GetBackColor(), defaultBack);
+  EXPECT_EQ(copied->GetTexture()->GetBackColor(), defaultBack);
+  EXPECT_EQ(read2.GetTexture()->GetBackColor(), 0x112233u);
+  EXPECT_EQ(made1.GetTexture()->GetBackColor(), 0x445566u);
+  EXPECT_EQ(read1.GetTexture()->GetBackColor(), 0x778899u);
+  for (VK_GELEMENT* e : {&made1, &made2, copied.get(), &read1, &read2, &later}) {
+    EXPECT_EQ(e->GetTexture(), e->GetTexture());  // the same one, once handed out
+    EXPECT_EQ(e->GetTexture()->refCount, 1);
+  }
+  EXPECT_NE(made2.GetTexture(), copied->GetTexture());
+  EXPECT_NE(read2.GetTexture(), stored.GetTexture());
+  // The stored forms are those of independent textures.
+  EXPECT_EQ(graphtest::storedForm(read2), bytes);
+}
+
 TEST_F(Element, Geometry) {
   std::unique_ptr<VK_GELEMENT> e(modeltest::rectangle(10, 20, 30, 60));
   e->Transpose(VK_POINT(5, -5));

@@ -93,4 +93,8 @@ class VK_GRAPH_API VK_TEXTURE : public VK_OBJECT {
   int32_t lineJoin;
   vk_boolean outline;
   uint16_t pattern;
+  // Set on a texture that elements share until one of them is asked for its own (the
+  // element class keeps these; no caller ever sees one). Copies never carry it.
+  bool sharedByElements = false;
+  friend class VK_GELEMENT;
 };
