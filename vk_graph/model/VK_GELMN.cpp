@@ -243,6 +243,10 @@ vk_boolean VK_GELEMENT::Paint(VK_PSPACE& ps) const {
   VK_PSPACE_STATE_GUARD keep(ps);
   texture->FirstPhase(ps);
   vk_boolean ok = Draw(ps);
+  if (texture->OnePath()) {
+    texture->FillThenStroke(ps);
+    return ok;
+  }
   if (texture->NextPhase(ps)) {
     ok = Draw(ps) && ok;
     texture->LastPhase(ps);
