@@ -124,13 +124,29 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
   unsigned long MaxRecords() const;
 
   // The ring's records as the file holds them, by offset (read once when the file is opened
-  // and written through on every change), and how many free entries there are of each size.
+  // and written through on every change), with indexes over them: how many free entries
+  // there are of each size, every entry by its start with its record, the records with room
+  // for one more entry, each record's predecessor, and labels that grow along the ring from
+  // the root record, so that the first record after the current one that can take a freed
+  // block is found without walking the ring.
+  struct FreeEntry {
+    uint32_t size;
+    uint32_t record;
+  };
   void keepRecord(unsigned long offset, const FREE_LIST_DATA& rec);
-  void forgetRecord(unsigned long offset);
+  void unindexRecord(unsigned long offset);
+  void dropRecord(unsigned long offset);
+  void labelRing();
+  void labelAfter(unsigned long offset, unsigned long after);
   unsigned long largestFree() const;
   unsigned long predecessorOf(unsigned long offset) const;
+  unsigned long recordTaking(unsigned long start, unsigned long size) const;
   std::unordered_map<uint32_t, FREE_LIST_DATA> records;
   std::map<uint32_t, uint32_t> freeSizes;
+  std::map<uint32_t, FreeEntry> freeEntries;
+  std::unordered_map<uint32_t, uint32_t> roomy;
+  std::unordered_map<uint32_t, uint32_t> previous;
+  std::unordered_map<uint32_t, uint64_t> ringLabel;
 
   vk_boolean usable;
   // Set by StorageMgrErr; lets an operation that hit an error answer failure.
