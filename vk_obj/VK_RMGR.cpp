@@ -14,6 +14,8 @@ const unsigned long nodeBlockSize = RESORCE_NODE_SIZE + 4;
 // No sound file can be deeper: with at least 11 children below every inner node but the root,
 // a tree of 40 levels would need more nodes than a 4 GB file holds.
 const int maxHeight = 40;
+// Leaves kept in memory at most (inner nodes are always kept): some 64 MB of nodes.
+const size_t leavesKept = 131072;
 
 void putU32(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
@@ -126,6 +128,31 @@ void VK_RESOURCE_MANAGER::DiskTreeErr(int code) const {
 
 void VK_RESOURCE_MANAGER::damaged() const { DiskTreeErr(0); }
 
+const RESORCE_NODE* VK_RESOURCE_MANAGER::kept(unsigned long offset) const {
+  auto it = nodes.find(static_cast<uint32_t>(offset));
+  return it == nodes.end() ? nullptr : &it->second;
+}
+
+// Kept as a read gives it back: a leaf's links all "none".
+void VK_RESOURCE_MANAGER::keep(unsigned long offset, const RESORCE_NODE& n) {
+  auto it = nodes.find(static_cast<uint32_t>(offset));
+  if (it == nodes.end()) {
+    if (n.IsLeaf() && nodes.size() >= leavesKept) return;
+    it = nodes.emplace(static_cast<uint32_t>(offset), n).first;
+  } else {
+    it->second = n;
+  }
+  if (n.IsLeaf())
+    for (int i = 1; i <= RESORCE_KEYS; ++i) it->second.children[i] = none;
+}
+
+// A node's block goes back to the block file; whatever is written there next is no node.
+void VK_RESOURCE_MANAGER::freeNode(unsigned long offset) {
+  forget(offset);
+  if (cachedOffset == offset) cachedOffset = none;
+  sm->Deallocate(offset);
+}
+
 bool VK_RESOURCE_MANAGER::writable() const { return usable && sm->IsUsable() && sm->file; }
 
 bool VK_RESOURCE_MANAGER::validOffset(unsigned long offset) const {
@@ -201,14 +228,17 @@ bool VK_RESOURCE_MANAGER::readRootOffset() {
     damaged();
     return false;
   }
-  if (!sm->SeekTo(rb - 4)) {
+  unsigned char b[8];
+  if (!sm->file) {
     DiskTreeErr(5);
     return false;
   }
-  if (!sm->Read(prefix) || !sm->Read(value)) {
+  if (!sm->ReadAt(rb - 4, b, sizeof b)) {
     DiskTreeErr(0);
     return false;
   }
+  prefix = getU32(b);
+  value = getU32(b + 4);
   if (prefix < 8) {
     damaged();
     return false;
@@ -260,13 +290,17 @@ vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offse
     corrupt();
     return 0;
   }
+  if (const RESORCE_NODE* k = kept(offset)) {
+    if (node != k) *node = *k;
+    return 1;
+  }
   unsigned char b[nodeBlockSize];
-  if (!sm->SeekTo(offset - 4)) {
+  if (!sm->file) {
     DiskTreeErr(5);
     usable = 0;
     return 0;
   }
-  if (!sm->Read(reinterpret_cast<char*>(b), static_cast<int>(sizeof b))) {
+  if (!sm->ReadAt(offset - 4, b, sizeof b)) {
     DiskTreeErr(0);
     usable = 0;
     return 0;
@@ -283,6 +317,7 @@ vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offse
   // never carry a stray link along.
   if (n.IsLeaf())
     for (int i = 1; i <= RESORCE_KEYS; ++i) n.children[i] = none;
+  keep(offset, n);
   *node = n;
   return 1;
 }
@@ -305,11 +340,16 @@ unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long o
   }
   unsigned char b[RESORCE_NODE_SIZE];
   node->ToBytes(b);
-  if (!sm->SeekTo(offset)) {
+  if (!sm->file) {
     DiskTreeErr(5);
     return offset;
   }
-  if (!sm->Write(reinterpret_cast<const char*>(b), static_cast<int>(sizeof b))) DiskTreeErr(1);
+  if (sm->WriteAt(offset, b, sizeof b))
+    keep(offset, *node);
+  else {
+    forget(offset);  // what the file holds there now is unknown: read it again when asked
+    DiskTreeErr(1);
+  }
   // Keep the copies in memory equal to the file.
   if (offset == rootOffset && node != &root) root = *node;
   if (offset == cachedOffset && node != &cached) cached = *node;
@@ -325,11 +365,13 @@ void VK_RESOURCE_MANAGER::PutNode(RESORCE_NODE* node) {
 
 void VK_RESOURCE_MANAGER::WriteRootOffset() {
   unsigned long rb = sm->RootBlock();
-  if (rb == VK_NO_BLOCK || !sm->SeekTo(rb)) {
+  if (rb == VK_NO_BLOCK || !sm->file) {
     DiskTreeErr(5);
     return;
   }
-  if (!sm->Write(static_cast<unsigned long>(rootOffset))) DiskTreeErr(1);
+  unsigned char b[4];
+  putU32(b, rootOffset);
+  if (!sm->WriteAt(rb, b, sizeof b)) DiskTreeErr(1);
 }
 
 // ----- insertion
@@ -451,7 +493,8 @@ unsigned long VK_RESOURCE_MANAGER::FindKeyAndValue(const char* key, unsigned lon
   cutKey(key, k);
   unsigned long at = rootOffset;
   for (int depth = 1; at != none; ++depth) {
-    RESORCE_NODE* node = GetNode(at);
+    const RESORCE_NODE* node = at == rootOffset ? &root : kept(at);
+    if (!node) node = GetNode(at);
     if (!node) return value;
     if (!nodeFits(*node, at, depth)) {
       corrupt();
@@ -481,9 +524,8 @@ int VK_RESOURCE_MANAGER::Remove(const char* key) {
   // The root lost its last key: its only child, if any, becomes the root.
   uint32_t old = rootOffset;
   uint32_t next = root.IsLeaf() ? none : root.children[0];
-  if (cachedOffset == old) cachedOffset = none;
   rootOffset = none;
-  sm->Deallocate(old);
+  freeNode(old);
   --height;
   if (next == none)
     root = RESORCE_NODE();
@@ -634,7 +676,7 @@ int VK_RESOURCE_MANAGER::mergeChildren(RESORCE_NODE& node, unsigned long offset,
   if (cachedOffset == rightAt) cachedOffset = none;
   removeEntry(node, sep);
   WriteNode(&node, offset);
-  sm->Deallocate(rightAt);
+  freeNode(rightAt);
   return holdsMinimum(node, offset);
 }
 
@@ -742,7 +784,7 @@ void VK_RESOURCE_MANAGER::DeleteChildren(unsigned long offset) {
     return;
   }
   cachedOffset = none;
-  for (unsigned long at : order) sm->Deallocate(at);
+  for (unsigned long at : order) freeNode(at);
 }
 
 void VK_RESOURCE_MANAGER::Clear() {

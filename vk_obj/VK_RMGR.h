@@ -1,9 +1,12 @@
 // Disk tree of named records: a B-tree inside a block file that maps short names (at most 15
-// bytes) to 32-bit values. Nodes live in blocks of the storage manager and are read and
-// written one at a time; the root node stays in memory, and one more node is cached.
+// bytes) to 32-bit values. Nodes live in blocks of the storage manager and are written one at
+// a time, at once, on every change; the root node stays in memory, and one more node is
+// cached. Every node read or written is also kept in memory (inner nodes always, leaves up to
+// a bound), so that a node is read from the file once.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "VK_SMGR.h"
@@ -104,6 +107,12 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
   bool loadRoot();
   int minimumFor(unsigned long offset) const;
   void damaged() const;
+  // The nodes as the file holds them, by offset.
+  const RESORCE_NODE* kept(unsigned long offset) const;
+  void keep(unsigned long offset, const RESORCE_NODE& n);
+  void forget(unsigned long offset) { nodes.erase(static_cast<uint32_t>(offset)); }
+  void freeNode(unsigned long offset);
+  std::unordered_map<uint32_t, RESORCE_NODE> nodes;
 
   VK_STORAGE_MANAGER* sm;
   RESORCE_NODE root;

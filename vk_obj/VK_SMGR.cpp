@@ -1,6 +1,9 @@
 #include "VK_SMGR.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -227,30 +230,183 @@ unsigned long VK_STORAGE_MANAGER::MaxRecords() const {
   return end >= FIRST_BLOCK_OFFSET ? (end - FIRST_BLOCK_OFFSET) / FREE_LIST_RECORD_SIZE + 1 : 1;
 }
 
+vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned long n) {
+  if (!file || std::fflush(file) != 0) return 0;
+  const int fd = fileno(file);
+  unsigned char* b = static_cast<unsigned char*>(p);
+  while (n > 0) {
+    ssize_t r = pread(fd, b, n, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 0;
+    b += r;
+    offset += static_cast<unsigned long>(r);
+    n -= static_cast<unsigned long>(r);
+  }
+  return 1;
+}
+
+vk_boolean VK_STORAGE_MANAGER::WriteAt(unsigned long offset, const void* p, unsigned long n) {
+  // The flush also drops what the stream has read ahead, which these bytes may change.
+  if (!file || std::fflush(file) != 0) return 0;
+  const int fd = fileno(file);
+  const unsigned char* b = static_cast<const unsigned char*>(p);
+  while (n > 0) {
+    ssize_t r = pwrite(fd, b, n, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 0;
+    b += r;
+    offset += static_cast<unsigned long>(r);
+    n -= static_cast<unsigned long>(r);
+  }
+  return 1;
+}
+
 vk_boolean VK_STORAGE_MANAGER::ReadU32At(unsigned long offset, uint32_t& v) {
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     return 0;
   }
-  unsigned long u;
-  if (!Read(u)) {
+  unsigned char b[4];
+  if (!ReadAt(offset, b, 4)) {
     StorageMgrErr(errRead);
     return 0;
   }
-  v = static_cast<uint32_t>(u);
+  v = getU32(b);
   return 1;
 }
 
 vk_boolean VK_STORAGE_MANAGER::WriteU32At(unsigned long offset, uint32_t v, int seekError) {
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(seekError);
     return 0;
   }
-  if (!Write(static_cast<unsigned long>(v))) {
+  unsigned char b[4];
+  putU32(b, v);
+  if (!WriteAt(offset, b, 4)) {
     StorageMgrErr(errWrite);
     return 0;
   }
   return 1;
+}
+
+void VK_STORAGE_MANAGER::keepRecord(unsigned long offset, const FREE_LIST_DATA& rec) {
+  unindexRecord(offset);
+  const uint32_t at = static_cast<uint32_t>(offset);
+  records[at] = rec;
+  for (uint32_t i = 0; i < rec.count && i < static_cast<uint32_t>(FREE_LIST_ENTRIES); ++i) {
+    ++freeSizes[rec.size[i]];
+    freeEntries[rec.start[i]] = FreeEntry{rec.size[i], at};
+  }
+  if (rec.count < static_cast<uint32_t>(FREE_LIST_ENTRIES)) roomy[at] = 1;
+  previous[rec.next] = at;
+}
+
+// Takes a record out of the indexes (its place in the ring stays known).
+void VK_STORAGE_MANAGER::unindexRecord(unsigned long offset) {
+  auto it = records.find(static_cast<uint32_t>(offset));
+  if (it == records.end()) return;
+  const FREE_LIST_DATA& old = it->second;
+  for (uint32_t i = 0; i < old.count && i < static_cast<uint32_t>(FREE_LIST_ENTRIES); ++i) {
+    auto s = freeSizes.find(old.size[i]);
+    if (s != freeSizes.end() && --s->second == 0) freeSizes.erase(s);
+    // Two records may list the same entry for a moment (the root taking over the next
+    // record's entries): only this record's own listing goes.
+    auto e = freeEntries.find(old.start[i]);
+    if (e != freeEntries.end() && e->second.record == it->first) freeEntries.erase(e);
+  }
+  roomy.erase(it->first);
+  records.erase(it);
+}
+
+// A record that has left the ring.
+void VK_STORAGE_MANAGER::dropRecord(unsigned long offset) {
+  unindexRecord(offset);
+  ringLabel.erase(static_cast<uint32_t>(offset));
+  auto p = previous.find(static_cast<uint32_t>(offset));
+  if (p != previous.end() && records.count(p->second) == 0) previous.erase(p);
+}
+
+// Labels 0, 2^32, 2^33 ... along the ring from the root record.
+void VK_STORAGE_MANAGER::labelRing() {
+  ringLabel.clear();
+  uint32_t at = static_cast<uint32_t>(ROOT_FREE_LIST_OFFSET);
+  for (uint64_t i = 0; i <= records.size(); ++i) {
+    auto it = records.find(at);
+    if (it == records.end() || ringLabel.count(at)) break;
+    ringLabel[at] = i << 32;
+    at = it->second.next;
+  }
+}
+
+// A new record right after another one in the ring: a label between theirs.
+void VK_STORAGE_MANAGER::labelAfter(unsigned long offset, unsigned long after) {
+  auto a = ringLabel.find(static_cast<uint32_t>(after));
+  auto r = records.find(static_cast<uint32_t>(offset));
+  if (a == ringLabel.end() || r == records.end()) {
+    labelRing();
+    return;
+  }
+  uint64_t low = a->second, high = low + (uint64_t(1) << 33);
+  if (r->second.next != ROOT_FREE_LIST_OFFSET) {
+    auto n = ringLabel.find(r->second.next);
+    if (n == ringLabel.end()) {
+      labelRing();
+      return;
+    }
+    high = n->second;
+  }
+  if (high - low < 2) {
+    labelRing();
+    return;
+  }
+  ringLabel[static_cast<uint32_t>(offset)] = low + (high - low) / 2;
+}
+
+unsigned long VK_STORAGE_MANAGER::largestFree() const { return freeSizes.empty() ? 0 : freeSizes.rbegin()->first; }
+
+// The record whose next is offset; offset itself when none is known (a lone root record).
+unsigned long VK_STORAGE_MANAGER::predecessorOf(unsigned long offset) const {
+  auto p = previous.find(static_cast<uint32_t>(offset));
+  if (p == previous.end()) return offset;
+  auto r = records.find(p->second);
+  if (r == records.end() || r->second.next != offset) return offset;
+  return p->first == p->second ? offset : p->second;
+}
+
+// The first record from the current one along the ring that the walk of AddToFreeList stops
+// at for the block (start, size): one whose entries overlap it, or that joins it to one of its
+// entries, or that has room for one more entry; VK_NO_BLOCK when there is none.
+unsigned long VK_STORAGE_MANAGER::recordTaking(unsigned long st, unsigned long sz) const {
+  auto labelOf = [&](uint32_t r) -> uint64_t {
+    auto l = ringLabel.find(r);
+    return l == ringLabel.end() ? UINT64_MAX : l->second;
+  };
+  const uint64_t here = labelOf(currentOffset);
+  uint32_t best = static_cast<uint32_t>(VK_NO_BLOCK);
+  uint64_t bestDistance = UINT64_MAX;
+  auto consider = [&](uint32_t r) {
+    const uint64_t l = labelOf(r);
+    if (l == UINT64_MAX || here == UINT64_MAX) return;
+    const uint64_t d = l >= here ? l - here : l - here + (uint64_t(1) << 63);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = r;
+    }
+  };
+  // Entries that overlap the block or end where it begins: the last one starting before its
+  // end, and any further ones back to the one that ends at its start.
+  auto e = freeEntries.lower_bound(static_cast<uint32_t>(st + sz));
+  while (e != freeEntries.begin()) {
+    --e;
+    const unsigned long eEnd = static_cast<unsigned long>(e->first) + e->second.size;
+    if (eEnd < st) break;
+    consider(e->second.record);
+    if (e->first < st) break;
+  }
+  auto after = freeEntries.find(static_cast<uint32_t>(st + sz));
+  if (after != freeEntries.end()) consider(after->second.record);
+  for (const auto& r : roomy) consider(r.first);
+  return best == static_cast<uint32_t>(VK_NO_BLOCK) ? VK_NO_BLOCK : best;
 }
 
 // Reads and checks one record. Anything that a sound file cannot hold (an offset outside the
@@ -264,13 +420,18 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
     usable = 0;
     return 0;
   }
+  auto kept = records.find(static_cast<uint32_t>(offset));
+  if (kept != records.end()) {
+    rec = kept->second;
+    return 1;
+  }
   unsigned char b[FREE_LIST_RECORD_SIZE];
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     usable = 0;
     return 0;
   }
-  if (!Read(reinterpret_cast<char*>(b), static_cast<int>(sizeof b))) {
+  if (!ReadAt(offset, b, sizeof b)) {
     StorageMgrErr(errRead);
     usable = 0;
     return 0;
@@ -289,6 +450,7 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
     usable = 0;
     return 0;
   }
+  keepRecord(offset, r);
   rec = r;
   return 1;
 }
@@ -296,11 +458,13 @@ vk_boolean VK_STORAGE_MANAGER::ReadFreeList(unsigned long offset, FREE_LIST_DATA
 vk_boolean VK_STORAGE_MANAGER::WriteFreeList(unsigned long offset, const FREE_LIST_DATA& rec) {
   unsigned char b[FREE_LIST_RECORD_SIZE];
   rec.ToBytes(b);
-  if (!SeekTo(offset)) {
+  if (!file) {
     StorageMgrErr(errSeek);
     return 0;
   }
-  if (!Write(reinterpret_cast<const char*>(b), static_cast<int>(sizeof b))) {
+  // Memory keeps what the record is meant to be, as the one record in memory always did.
+  keepRecord(offset, rec);
+  if (!WriteAt(offset, b, sizeof b)) {
     StorageMgrErr(errWrite);
     return 0;
   }
@@ -324,6 +488,12 @@ void VK_STORAGE_MANAGER::Init() {
   end = static_cast<uint32_t>(FIRST_BLOCK_OFFSET);
   currentOffset = static_cast<uint32_t>(ROOT_FREE_LIST_OFFSET);
   current.Initialize(ROOT_FREE_LIST_OFFSET);
+  records.clear();
+  freeSizes.clear();
+  freeEntries.clear();
+  roomy.clear();
+  previous.clear();
+  ringLabel.clear();
   if (!file || !Exists()) return;
   SeekTo(0);
   if (IsEmpty()) {
@@ -335,6 +505,8 @@ void VK_STORAGE_MANAGER::Init() {
       StorageMgrErr(errWrite);
       return;
     }
+    keepRecord(ROOT_FREE_LIST_OFFSET, current);
+    labelRing();
     usable = 1;
     return;
   }
@@ -353,6 +525,7 @@ void VK_STORAGE_MANAGER::Init() {
   usable = 1;  // ReadFreeList clears it on damage
   if (!ReadCurrent(ROOT_FREE_LIST_OFFSET)) return;
   usable = Verify();
+  labelRing();
   failed = 0;
 }
 
@@ -465,6 +638,13 @@ unsigned long VK_STORAGE_MANAGER::AllocateAtEnd(unsigned long s) {
 // The ring walk of an allocation: each record in turn from the current one, then the end.
 unsigned long VK_STORAGE_MANAGER::AllocateBlock(unsigned long s) {
   unsigned long from = currentOffset;
+  // No free entry anywhere is large enough: the walk would visit every record in vain and
+  // stop on the one before the starting record.
+  if (largestFree() < s) {
+    unsigned long last = predecessorOf(from);
+    if (last != currentOffset && !ReadCurrent(last)) return VK_NO_BLOCK;
+    return AllocateAtEnd(s);
+  }
   for (unsigned long steps = 0;; ++steps) {
     unsigned long r = AllocateInFreeList(s);
     if (r != VK_NO_BLOCK || failed) return failed ? VK_NO_BLOCK : r;
@@ -519,6 +699,15 @@ vk_boolean VK_STORAGE_MANAGER::CheckForEnd(unsigned long st, unsigned long sz) {
 void VK_STORAGE_MANAGER::AddToFreeList(unsigned long st, unsigned long sz) {
   if (CheckForEnd(st, sz)) return;
   unsigned long from = currentOffset;
+  // Where the walk below stops, found through the indexes: the record it would stop at, or,
+  // when no record can take the block, the one before the starting record.
+  const unsigned long taker = recordTaking(st, sz);
+  const unsigned long stop = taker != VK_NO_BLOCK ? taker : predecessorOf(from);
+  if (stop != currentOffset && !ReadCurrent(stop)) return;
+  if (taker == VK_NO_BLOCK && current.next == from && !current.Overlaps(st, sz)) {
+    AddFreeList(st, sz);
+    return;
+  }
   for (unsigned long steps = 0;; ++steps) {
     if (current.Overlaps(st, sz)) {  // freed twice
       StorageMgrErr(errRead);
@@ -552,9 +741,11 @@ void VK_STORAGE_MANAGER::AddFreeList(unsigned long st, unsigned long sz) {
   rec.AddFreeSpace(st, sz);
   current.next = static_cast<uint32_t>(at);
   WriteCurrent();
+  const unsigned long after = currentOffset;
   current = rec;
   currentOffset = static_cast<uint32_t>(at);
   WriteCurrent();
+  labelAfter(at, after);
 }
 
 void VK_STORAGE_MANAGER::DeleteFreeList() {
@@ -565,6 +756,7 @@ void VK_STORAGE_MANAGER::DeleteFreeList() {
     if (!ReadFreeList(nextAt, nx)) return;
     current = nx;
     WriteCurrent();
+    dropRecord(nextAt);
     AddToFreeList(nextAt, FREE_LIST_RECORD_SIZE);
     return;
   }
@@ -581,5 +773,6 @@ void VK_STORAGE_MANAGER::DeleteFreeList() {
   }
   current.next = static_cast<uint32_t>(emptyNext);
   WriteCurrent();
+  dropRecord(emptyAt);
   AddToFreeList(emptyAt, FREE_LIST_RECORD_SIZE);
 }

@@ -2,6 +2,10 @@
 // kept in a ring of on-disk free-list records and reused first fit; freeing the last block
 // shrinks the used area instead.
 //
+// The whole ring of free-list records is kept in memory once the file has been opened (and
+// checked); reads and writes go to offsets of the file without seeking, and every change is
+// written through at once, so the file is complete after each Allocate and Deallocate.
+//
 // File layout (unsigned 32-bit little-endian values):
 //   0   root block offset (0xFFFFFFFF while there is none)
 //   4   end offset: first byte after the used area
@@ -12,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <unordered_map>
 
 #include "VK_STOR.h"
 
@@ -88,6 +94,12 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
   // opening it) is only read: changing it could overwrite blocks that are still in use.
   vk_boolean IsUsable() const { return usable; }
 
+  // n bytes read from / written to the file at offset, without moving the stream: the
+  // stream's own buffer goes to the file first, so that both views of the file agree. The
+  // block file and the name tree do all their input and output through these.
+  vk_boolean ReadAt(unsigned long offset, void* p, unsigned long n);
+  vk_boolean WriteAt(unsigned long offset, const void* p, unsigned long n);
+
  protected:
   FREE_LIST_DATA current;
   uint32_t root;
@@ -110,6 +122,31 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
   vk_boolean WriteU32At(unsigned long offset, uint32_t v, int seekError = 5);
   vk_boolean Verify();
   unsigned long MaxRecords() const;
+
+  // The ring's records as the file holds them, by offset (read once when the file is opened
+  // and written through on every change), with indexes over them: how many free entries
+  // there are of each size, every entry by its start with its record, the records with room
+  // for one more entry, each record's predecessor, and labels that grow along the ring from
+  // the root record, so that the first record after the current one that can take a freed
+  // block is found without walking the ring.
+  struct FreeEntry {
+    uint32_t size;
+    uint32_t record;
+  };
+  void keepRecord(unsigned long offset, const FREE_LIST_DATA& rec);
+  void unindexRecord(unsigned long offset);
+  void dropRecord(unsigned long offset);
+  void labelRing();
+  void labelAfter(unsigned long offset, unsigned long after);
+  unsigned long largestFree() const;
+  unsigned long predecessorOf(unsigned long offset) const;
+  unsigned long recordTaking(unsigned long start, unsigned long size) const;
+  std::unordered_map<uint32_t, FREE_LIST_DATA> records;
+  std::map<uint32_t, uint32_t> freeSizes;
+  std::map<uint32_t, FreeEntry> freeEntries;
+  std::unordered_map<uint32_t, uint32_t> roomy;
+  std::unordered_map<uint32_t, uint32_t> previous;
+  std::unordered_map<uint32_t, uint64_t> ringLabel;
 
   vk_boolean usable;
   // Set by StorageMgrErr; lets an operation that hit an error answer failure.

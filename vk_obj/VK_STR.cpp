@@ -51,6 +51,11 @@ char* newText(const char* text, size_t n) {
   return b;
 }
 
+// The one record of every empty string made empty from the start (constructed, or Init with an
+// empty text): never counted and never freed, so that strings in different threads may share
+// it; a change in place first gives the string a record of its own.
+char emptyText[1] = {0};
+
 void subStringError(unsigned int stringLength, int start, unsigned int length) {
   SystemMessage(VK_MSG_WARNING, "VK_STR", 563, 0, subStringText, start, length, stringLength);
 }
@@ -107,21 +112,28 @@ VK_STRING::VK_STRING(const VK_SUBSTRING& sub) : rec(nullptr) {
   rec = new TextRecord{newText(sub.string ? sub.string->rec->data + from : "", static_cast<size_t>(to - from)), 1};
 }
 
-VK_STRING::VK_STRING(const VK_STRING& other) : VK_OBJECT(other), rec(other.rec) { ++rec->refs; }
+VK_STRING::VK_STRING(const VK_STRING& other) : VK_OBJECT(other), rec(other.rec) {
+  if (rec != emptyRecord()) ++rec->refs;
+}
 
 VK_STRING& VK_STRING::operator=(const VK_STRING& other) {
   if (rec == other.rec) return *this;
   releaseRecord();
   rec = other.rec;
-  ++rec->refs;
+  if (rec != emptyRecord()) ++rec->refs;
   return *this;
 }
 
 VK_STRING::~VK_STRING() { releaseRecord(); }
 
+VK_STRING::TextRecord* VK_STRING::emptyRecord() {
+  static TextRecord empty{emptyText, 2};
+  return &empty;
+}
+
 void VK_STRING::releaseRecord() {
   if (!rec) return;
-  if (--rec->refs == 0) {
+  if (rec != emptyRecord() && --rec->refs == 0) {
     delete[] rec->data;
     delete rec;
   }
@@ -130,7 +142,7 @@ void VK_STRING::releaseRecord() {
 
 void VK_STRING::Init(const char* text) {
   if (!text) text = "";
-  TextRecord* r = new TextRecord{newText(text, strlen(text)), 1};
+  TextRecord* r = *text ? new TextRecord{newText(text, strlen(text)), 1} : emptyRecord();
   releaseRecord();
   rec = r;
 }
@@ -138,6 +150,8 @@ void VK_STRING::Init(const char* text) {
 void VK_STRING::ConnectTo(char* buffer) {
   if (!buffer) return;
   if (!rec) {
+    rec = new TextRecord{buffer, 1};
+  } else if (rec == emptyRecord()) {
     rec = new TextRecord{buffer, 1};
   } else if (rec->refs < 2) {
     delete[] rec->data;
@@ -149,7 +163,7 @@ void VK_STRING::ConnectTo(char* buffer) {
 }
 
 void VK_STRING::unshare() {
-  if (rec->refs > 1) ConnectTo(newText(rec->data, strlen(rec->data)));
+  if (rec == emptyRecord() || rec->refs > 1) ConnectTo(newText(rec->data, strlen(rec->data)));
 }
 
 VK_STRING VK_STRING::Copy() const {

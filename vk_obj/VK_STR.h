@@ -99,6 +99,7 @@ class VK_OBJ_API VK_STRING : public VK_OBJECT {
     char* data;
     uint32_t refs;
   };
+  static TextRecord* emptyRecord();
   void releaseRecord();
   // Gives the string a record of its own before a change in place.
   void unshare();

@@ -897,6 +897,27 @@ LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions) {
   return renderPath(ps, Paint::Stroke, false, nullptr);
 }
 
+LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor) {
+  PS* ps = lookupKeepingPath(hps);
+  if (!ps || (lOptions != FPATH_ALTERNATE && lOptions != FPATH_WINDING) || !takePath(ps, lPath)) return GPI_ERROR;
+  // The path is in device space now; a copy of it is the stroke's.
+  cairo_path_t* figure = cairo_copy_path(ps->cr);
+  LONG rc = renderPath(ps, Paint::Fill, lOptions == FPATH_WINDING, nullptr);
+  GpiSetPattern(hps, PATSYM_SOLID);
+  GpiSetPatternSet(hps, LCID_DEFAULT);
+  GpiSetColor(hps, lStrokeColor);
+  if (figure->status != CAIRO_STATUS_SUCCESS) {
+    cairo_path_destroy(figure);
+    return GPI_ERROR;
+  }
+  cairo_identity_matrix(ps->cr);
+  cairo_new_path(ps->cr);
+  cairo_append_path(ps->cr, figure);
+  cairo_path_destroy(figure);
+  LONG stroked = renderPath(ps, Paint::Stroke, false, nullptr);
+  return rc == GPI_OK ? stroked : rc;
+}
+
 LONG GpiOutlinePath(HPS hps, LONG lPath, LONG lOptions) {
   PS* ps = lookupKeepingPath(hps);
   if (!ps || lOptions != 0 || !takePath(ps, lPath)) return GPI_ERROR;

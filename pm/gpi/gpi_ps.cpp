@@ -22,6 +22,9 @@ std::unordered_set<PS*>& liveSpaces() {
   return live;
 }
 
+// The space found last: drawing calls come in runs on one space.
+PS* lastLive = nullptr;
+
 // The index colours: the values the components rely on (blue 1, dark gray 8, dark blue 9,
 // dark cyan 13, pale gray 15) and a classic 16-colour set around them.
 const ULONG kDefaultTable[16] = {
@@ -188,8 +191,10 @@ bool validIndex(const PS* ps, LONG c) {
 PS* lookupKeepingPath(HPS hps) {
   PS* ps = reinterpret_cast<PS*>(hps);
   if (!ps) return nullptr;
+  if (ps == lastLive) return ps;
   auto& live = liveSpaces();
   if (live.find(ps) == live.end()) return nullptr;
+  lastLive = ps;
   return ps;
 }
 
@@ -351,6 +356,7 @@ BOOL pmDestroySurfacePS(HPS hps) {
   PS* ps = lookup(hps);
   if (!ps) return FALSE;
   liveSpaces().erase(ps);
+  if (lastLive == ps) lastLive = nullptr;
   BOOL ok = TRUE;
   if (ps->path) cairo_path_destroy(ps->path);
   if (ps->patSource) cairo_pattern_destroy(ps->patSource);

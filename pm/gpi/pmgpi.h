@@ -368,6 +368,10 @@ PM_API LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions);
 PM_API LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions);
 // Strokes the path with the cosmetic line.
 PM_API LONG GpiOutlinePath(HPS hps, LONG lPath, LONG lOptions);
+// One path filled and then stroked: what GpiFillPath(hps, lPath, lOptions), then the solid
+// default pattern and the colour lStrokeColor set, then the same path built again and
+// stroked with GpiStrokePath draw, and the attributes it leaves; the path is built once.
+PM_API LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor);
 
 // Areas: figures between the two calls are filled with the pattern at GpiEndArea (and
 // outlined with the line when BA_BOUNDARY is given).

@@ -232,6 +232,92 @@ TEST_F(Element, ClassWideDefaults) {
   VK_GELEMENT::SetDefaultBackColor(VK_RGB());
 }
 
+// Elements made with the default texture, copied, or read with the same texture share it
+// inside, yet every caller sees a texture of the element's own: a change through one element
+// reaches no other, and a later change of the default reaches no element made before it.
+TEST_F(Element, TexturesLookOwnedWhereverTheyAreShared) {
+  VK_GELEMENT made1, made2;
+  std::unique_ptr<VK_GELEMENT> copied(static_cast<VK_GELEMENT*>(made1.Duplicate()));
+  VK_GELEMENT stored(VK_POINT(1, 2));
+  stored.Append(polyline({{3, 4}}));
+  stored.GetTexture()->SetBackColor(0x112233);
+  const auto bytes = graphtest::storedForm(stored);
+  VK_GELEMENT read1, read2;
+  ASSERT_EQ(graphtest::readForm(read1, bytes), 1);
+  ASSERT_EQ(graphtest::readForm(read2, bytes), 1);
+  const uint32_t defaultBack = VK_GELEMENT::GetDefaultTexture().GetBackColor();
+
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(0x0A0B0Cu));
+  VK_GELEMENT later;
+  EXPECT_EQ(later.GetTexture()->GetBackColor(), 0x0A0B0Cu);
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(defaultBack));
+
+  made1.GetTexture()->SetBackColor(0x445566);
+  read1.GetTexture()->SetBackColor(0x778899);
+  EXPECT_EQ(made2.GetTexture()->GetBackColor(), defaultBack);
+  EXPECT_EQ(copied->GetTexture()->GetBackColor(), defaultBack);
+  EXPECT_EQ(read2.GetTexture()->GetBackColor(), 0x112233u);
+  EXPECT_EQ(made1.GetTexture()->GetBackColor(), 0x445566u);
+  EXPECT_EQ(read1.GetTexture()->GetBackColor(), 0x778899u);
+  for (VK_GELEMENT* e : {&made1, &made2, copied.get(), &read1, &read2, &later}) {
+    EXPECT_EQ(e->GetTexture(), e->GetTexture());  // the same one, once handed out
+    EXPECT_EQ(e->GetTexture()->refCount, 1);
+  }
+  EXPECT_NE(made2.GetTexture(), copied->GetTexture());
+  EXPECT_NE(read2.GetTexture(), stored.GetTexture());
+  // The stored forms are those of independent textures.
+  EXPECT_EQ(graphtest::storedForm(read2), bytes);
+}
+
+// A texture that fills and strokes paints from one path exactly what its three phases paint
+// with the path built twice: patterns, wide lines and their joins, dashes and mixes.
+TEST_F(Element, FillAndStrokeFromOnePathPaintsAsTheThreePhases) {
+  struct Case {
+    const char* what;
+    uint16_t pattern;
+    int32_t width, join;
+    vk_boolean outline;
+    LONG lineType, mix;
+  } cases[] = {
+      {"solid", PATSYM_SOLID, 1, LINEJOIN_DEFAULT, 1, 0, 0},
+      {"pattern", PATSYM_DIAG1, 1, LINEJOIN_DEFAULT, 1, 0, 0},
+      {"wide mitred", PATSYM_SOLID, 9, LINEJOIN_MITRE, 1, 0, 0},
+      {"wide round, no outline settings", PATSYM_HALFTONE, 7, LINEJOIN_ROUND, 0, 0, 0},
+      {"dotted", PATSYM_SOLID, 1, LINEJOIN_DEFAULT, 1, LINETYPE_DOT, 0},
+      {"xor", PATSYM_DIAG1, 3, LINEJOIN_DEFAULT, 1, 0, FM_XOR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<VK_GELEMENT> e(modeltest::rectangle(30, 25, 150, 110, modeltest::solid(0x3060C0, VK_TEXTURE::FillAndStroke, 0xC02010)));
+    e->Append(polyline({{100, 170}, {40, 60}}));  // an open tail crossing the rectangle
+    VK_TEXTURE* t = e->GetTexture();
+    t->SetPattern(c.pattern);
+    t->SetLineWidth(c.width);
+    t->SetLineJoin(c.join);
+    t->SetOutline(c.outline);
+    ASSERT_TRUE(t->OnePath());
+    Canvas one, three;
+    for (Canvas* k : {&one, &three}) {
+      GpiSetColor(k->ps.GetHandle(), 0x20A040);
+      const RECTL all{0, 0, k->w, k->h};
+      WinFillRect(k->ps.GetHandle(), &all, 0x20A040);
+      if (c.lineType) GpiSetLineType(k->ps.GetHandle(), c.lineType);
+      if (c.mix) GpiSetMix(k->ps.GetHandle(), c.mix);
+    }
+    EXPECT_EQ(e->Paint(one.ps), 1);
+    {
+      VK_PSPACE_STATE_GUARD keep(three.ps);
+      t->FirstPhase(three.ps);
+      EXPECT_EQ(e->Draw(three.ps), 1);
+      ASSERT_EQ(t->NextPhase(three.ps), 1);
+      EXPECT_EQ(e->Draw(three.ps), 1);
+      t->LastPhase(three.ps);
+    }
+    EXPECT_TRUE(one.snapshot() == three.snapshot());
+    EXPECT_TRUE(one.painted(90, 60));
+  }
+}
+
 TEST_F(Element, Geometry) {
   std::unique_ptr<VK_GELEMENT> e(modeltest::rectangle(10, 20, 30, 60));
   e->Transpose(VK_POINT(5, -5));

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -272,6 +275,58 @@ TEST_F(NameTree, ReopenedFileFindsEveryKey) {
   for (auto& kv : model) EXPECT_EQ(rm.Find(kv.first.c_str()), kv.second) << kv.first;
   auto all = contents(rm);
   EXPECT_EQ(all, (std::vector<std::pair<std::string, unsigned long>>(model.begin(), model.end())));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+// A program killed right after a flush leaves a file that opens with every change made so far:
+// inserts that split nodes and grow the tree, removals that merge nodes and fill free-list
+// records (and reuse their space), each step flushed as the libraries do.
+TEST_F(NameTree, KilledAfterAFlushLosesNothing) {
+  struct Step {
+    bool insert;
+    std::string key;
+  };
+  std::vector<Step> steps;
+  for (int i = 0; i < 600; ++i) steps.push_back({true, "n" + std::to_string(i * 7919 % 1000)});
+  for (int i = 0; i < 600; i += 2) steps.push_back({false, "n" + std::to_string(i * 7919 % 1000)});
+  for (int i = 600; i < 700; ++i) steps.push_back({true, "m" + std::to_string(i)});
+  for (size_t killAt : {size_t(1), size_t(21), size_t(433), size_t(600), size_t(777), size_t(900), steps.size()}) {
+    SCOPED_TRACE(killAt);
+    std::remove("t.dat");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      VK_STORAGE_MANAGER sm("t.dat");
+      VK_RESOURCE_MANAGER rm(sm);
+      for (size_t i = 0; i < killAt; ++i) {
+        if (steps[i].insert)
+          rm.InsertKeyAndValue(steps[i].key.c_str(), i);
+        else
+          rm.Remove(steps[i].key.c_str());
+        fflush(sm.file);
+      }
+      kill(getpid(), SIGKILL);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::map<std::string, unsigned long> model;
+    for (size_t i = 0; i < killAt; ++i) {
+      if (steps[i].insert)
+        model.emplace(steps[i].key, i);
+      else
+        model.erase(steps[i].key);
+    }
+    VK_STORAGE_MANAGER sm("t.dat");
+    VK_RESOURCE_MANAGER rm(sm);
+    ASSERT_TRUE(sm.IsUsable());
+    ASSERT_TRUE(rm.IsUsable());
+    EXPECT_EQ(contents(rm), (std::vector<std::pair<std::string, unsigned long>>(model.begin(), model.end())));
+    // And it takes the next change.
+    EXPECT_TRUE(rm.InsertKeyAndValue("after", 1));
+    EXPECT_EQ(rm.Find("after"), 1UL);
+  }
   EXPECT_TRUE(messages.messages.empty());
 }
 

@@ -16,6 +16,16 @@ VK_OBJECT* createElement() { return new VK_GELEMENT(); }
 // Registered without the two colons of its class name.
 [[maybe_unused]] const vk_boolean registered = AddCreatorToFactory(VK_GELEMENT::Id, "VK_GELEMENT", createElement);
 
+VK_TEXTURE*& sharedDefaultSlot() {
+  static VK_TEXTURE* shared = nullptr;
+  return shared;
+}
+
+// Textures read from files that elements share; a plain array, so that they stay reachable.
+const size_t kSharedReadMax = 64;
+VK_TEXTURE* sharedRead[kSharedReadMax];
+size_t sharedReadCount = 0;
+
 bool isEdge(const VK_OBJECT* e) { return e && e->IsKindOf(VK_EDGE::Id); }
 
 }  // namespace
@@ -33,8 +43,54 @@ VK_TEXTURE& VK_GELEMENT::defaultTexture() {
   return *t;
 }
 
+// The default texture as elements made now share it; made again after the default changes
+// (elements made before keep the one they share).
+VK_TEXTURE* VK_GELEMENT::sharedDefaultTexture() {
+  VK_TEXTURE*& shared = sharedDefaultSlot();
+  if (!shared) {
+    shared = new VK_TEXTURE(defaultTexture());
+    shared->sharedByElements = true;
+    VkHold(shared);  // the class holds it while it is the current one
+  }
+  return shared;
+}
+
+void VK_GELEMENT::dropSharedDefault() {
+  VK_TEXTURE*& shared = sharedDefaultSlot();
+  if (!shared) return;
+  VkRelease(shared);
+  SmartDestroy(shared);
+  shared = nullptr;
+}
+
+// A shared texture equal to t (no bitmap), kept for elements read from files, which mostly
+// repeat a few textures; null when t has a bitmap or too many different ones were seen.
+VK_TEXTURE* VK_GELEMENT::sharedLike(const VK_TEXTURE& t) {
+  if (t.GetBitmap()) return nullptr;
+  for (size_t i = 0; i < sharedReadCount; ++i)
+    if (sharedRead[i]->IsEqual(&t)) return sharedRead[i];
+  if (sharedReadCount >= kSharedReadMax) return nullptr;
+  VK_TEXTURE* k = new VK_TEXTURE(t);
+  k->sharedByElements = true;
+  VkHold(k);  // the class holds these for the whole process
+  sharedRead[sharedReadCount++] = k;
+  return k;
+}
+
+VK_TEXTURE* VK_GELEMENT::GetTexture() const {
+  if (texture->sharedByElements) {
+    VK_TEXTURE* own = new VK_TEXTURE(*texture);
+    VkHold(own);
+    VK_TEXTURE* old = texture;
+    texture = own;
+    VkRelease(old);
+    SmartDestroy(old);
+  }
+  return texture;
+}
+
 VK_GELEMENT::VK_GELEMENT()
-    : firstPoint(), name(), cover(), texture(new VK_TEXTURE(defaultTexture())), owner(nullptr) {
+    : firstPoint(), name(), cover(), texture(sharedDefaultTexture()), owner(nullptr) {
   VkHold(texture);
 }
 
@@ -45,7 +101,9 @@ VK_GELEMENT::VK_GELEMENT(const VK_POINT& p) : VK_GELEMENT() {
 
 VK_GELEMENT::VK_GELEMENT(const VK_GELEMENT& other)
     : VK_SLIST(), firstPoint(other.firstPoint), name(other.name), cover(other.cover),
-      texture(static_cast<VK_TEXTURE*>(other.texture->Duplicate())), owner(nullptr) {
+      texture(other.texture->sharedByElements ? other.texture
+                                              : static_cast<VK_TEXTURE*>(other.texture->Duplicate())),
+      owner(nullptr) {
   VkHold(texture);
   VK_SLIST_ITERATOR it(other);
   while (VK_OBJECT* e = it()) {
@@ -151,16 +209,21 @@ const VK_TEXTURE& VK_GELEMENT::GetDefaultTexture() { return defaultTexture(); }
 VK_RGB VK_GELEMENT::GetDefaultForeColor() { return default_fore_color; }
 VK_RGB VK_GELEMENT::GetDefaultBackColor() { return default_back_color; }
 
-void VK_GELEMENT::SetDefaultTexture(const VK_TEXTURE& t) { defaultTexture() = t; }
+void VK_GELEMENT::SetDefaultTexture(const VK_TEXTURE& t) {
+  defaultTexture() = t;
+  dropSharedDefault();
+}
 
 void VK_GELEMENT::SetDefaultForeColor(const VK_RGB& c) {
   default_fore_color = c;
   defaultTexture().SetForeColor(c.Value());
+  dropSharedDefault();
 }
 
 void VK_GELEMENT::SetDefaultBackColor(const VK_RGB& c) {
   default_back_color = c;
   defaultTexture().SetBackColor(c.Value());
+  dropSharedDefault();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +243,10 @@ vk_boolean VK_GELEMENT::Paint(VK_PSPACE& ps) const {
   VK_PSPACE_STATE_GUARD keep(ps);
   texture->FirstPhase(ps);
   vk_boolean ok = Draw(ps);
+  if (texture->OnePath()) {
+    texture->FillThenStroke(ps);
+    return ok;
+  }
   if (texture->NextPhase(ps)) {
     ok = Draw(ps) && ok;
     texture->LastPhase(ps);
@@ -361,6 +428,8 @@ vk_boolean VK_GELEMENT::ReadFrom(VK_STORAGE* s) {
   firstPoint = VK_POINT(static_cast<int32_t>(words[0]), static_cast<int32_t>(words[1]));
   cover = VK_RECTANGLE(static_cast<int32_t>(words[2]), static_cast<int32_t>(words[3]), static_cast<int32_t>(words[4]),
                        static_cast<int32_t>(words[5]));
-  if (!texture->ReadFrom(s)) return 0;
+  VK_TEXTURE* own = GetTexture();
+  if (!own->ReadFrom(s)) return 0;
+  if (VK_TEXTURE* common = sharedLike(*own)) SetTexture(common);
   return name.ReadFrom(s);
 }

@@ -95,7 +95,8 @@ class VK_GRAPH_API VK_GELEMENT : public VK_SLIST {
   // Takes t (counting itself among its holders) and lets go of the old texture, which is
   // destroyed unless another holder counts itself. A null texture is refused.
   void SetTexture(VK_TEXTURE* t);
-  VK_TEXTURE* GetTexture() const { return texture; }
+  // The element's own texture (one it shared with other elements until now is copied first).
+  VK_TEXTURE* GetTexture() const;
   const VK_POINT& GetFirstPoint() const { return firstPoint; }
   void SetFirstPoint(const VK_POINT& p) { firstPoint = p; }
   const VK_RECTANGLE& GetCover() const { return cover; }
@@ -117,12 +118,17 @@ class VK_GRAPH_API VK_GELEMENT : public VK_SLIST {
 
  protected:
   // The crossings of the closing segment a → b with the leftward ray from p (the edges' rule).
+  static VK_TEXTURE* sharedDefaultTexture();
+  static void dropSharedDefault();
+  static VK_TEXTURE* sharedLike(const VK_TEXTURE& t);
   static long closingCrossings(const VK_POINT& p, const VK_POINT& a, const VK_POINT& b);
 
   VK_POINT firstPoint;
   VK_STRING name;
   VK_RECTANGLE cover;
-  VK_TEXTURE* texture;
+  // Elements made with the default texture, or read with a common one, share one texture
+  // until GetTexture hands it out; the texture's sharedByElements tells.
+  mutable VK_TEXTURE* texture;
   VK_GOBJECT* owner;
 
   static VK_RGB default_fore_color;

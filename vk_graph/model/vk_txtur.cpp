@@ -134,6 +134,15 @@ vk_boolean VK_TEXTURE::LastPhase(VK_PSPACE& ps) {
   return 1;
 }
 
+vk_boolean VK_TEXTURE::FillThenStroke(VK_PSPACE& ps) {
+  const HPS hps = ps.GetHandle();
+  // The stroke's path is closed; a closed figure fills as an open one does.
+  GpiCloseFigure(hps);
+  GpiEndPath(hps);
+  GpiFillStrokePath(hps, 1, FPATH_ALTERNATE, static_cast<LONG>(foreColor));
+  return 1;
+}
+
 vk_boolean VK_TEXTURE::Apply(VK_PSPACE& ps) {
   const HPS hps = ps.GetHandle();
   vk_boolean ok = GpiSetColor(hps, static_cast<LONG>(foreColor)) ? 1 : 0;

@@ -60,6 +60,11 @@ class VK_GRAPH_API VK_TEXTURE : public VK_OBJECT {
   vk_boolean NextPhase(VK_PSPACE& ps);
   // Strokes the second pass; true.
   vk_boolean LastPhase(VK_PSPACE& ps);
+  // Fill and outline from one path: true when the texture fills and then strokes (the
+  // second phase would build the same path again); the path built after FirstPhase is then
+  // ended by FillThenStroke, which draws what NextPhase, the path again and LastPhase draw.
+  bool OnePath() const { return mode != FillOnly && mode != StrokeOnly; }
+  vk_boolean FillThenStroke(VK_PSPACE& ps);
 
   int32_t GetMode() const { return mode; }
   void SetMode(int32_t m) { mode = m; }
@@ -93,4 +98,8 @@ class VK_GRAPH_API VK_TEXTURE : public VK_OBJECT {
   int32_t lineJoin;
   vk_boolean outline;
   uint16_t pattern;
+  // Set on a texture that elements share until one of them is asked for its own (the
+  // element class keeps these; no caller ever sees one). Copies never carry it.
+  bool sharedByElements = false;
+  friend class VK_GELEMENT;
 };
