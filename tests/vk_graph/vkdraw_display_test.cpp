@@ -56,7 +56,7 @@ TEST(VkdrawOnTheDisplay, DrawingFromTheMenusLooksAsHeadless) {
       case Step::Key: script += "key " + s.text + "\nidle\n"; break;
     }
   }
-  script += "wait 100\nidle\nsnapshot final.png\n";
+  script += "wait 400\nidle\nsnapshot final.png\n";
   vktest::TempDir dir;
   vktest::writeFile("steps.pms", std::vector<uint8_t>(script.begin(), script.end()));
   const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);

@@ -34,7 +34,7 @@ namespace {
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
 // The editor window's lower-left corner on the desktop, and the text setup's client (the
 // dialog is placed at (100, 80) from the window's corner, inside a thin border).
-const int kX = 13, kY = 13, kDialogX = kX + 100 + 2, kDialogY = kY + 80 + 2;
+const int kX = 0, kY = 0, kDialogX = kX + 100 + 2, kDialogY = kY + 80 + 2;
 
 std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
 std::string inDialog(int x, int y) { return std::to_string(kDialogX + x) + " " + std::to_string(kDialogY + y); }
@@ -67,13 +67,13 @@ void writeShiftScript() {
   std::ofstream("shift.pms") << "wait 50\nidle\n"
                              << "click 1 " << at(350, 200) << "\nidle\n"
                              << "click 2 " << at(450, 300) << "\nidle\n"  // the vertex menu
-                             << "click 1 467 254\nidle\n"   // picture column of "Move Vertex": its setup
-                             << "click 1 180 361\n"          // "Abs Position (x,y)"
-                             << "click 1 318 338\nidle\n"   // "->"
-                             << "click 1 236 438\nidle\n"   // the "Corrector" tab
-                             << "click 1 340 205\nidle\n"   // the Shift list drops down
-                             << "click 1 250 168\nidle\n"   // "Keep X const"
-                             << "click 1 166 130\nidle\n"   // "OK !"
+                             << "click 1 454 241\nidle\n"   // picture column of "Move Vertex": its setup
+                             << "click 1 167 348\n"          // "Abs Position (x,y)"
+                             << "click 1 305 325\nidle\n"   // "->"
+                             << "click 1 223 425\nidle\n"   // the "Corrector" tab
+                             << "click 1 327 192\nidle\n"   // the Shift list drops down
+                             << "click 1 237 155\nidle\n"   // "Keep X const"
+                             << "click 1 153 117\nidle\n"   // "OK !"
                              << "click 2 " << at(450, 300) << "\nidle\n"
                              << "choose \"Move Vertex\"\nidle\n"
                              << "click 1 " << at(450, 300) << "\nidle\n"
