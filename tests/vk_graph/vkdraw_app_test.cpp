@@ -1,0 +1,136 @@
+// The drawing program as an application, driven headless by input scripts: the menu bar and its
+// keys, the file dialog, the question before unsaved changes go, undo and redo, the recovery
+// copy, the wheel.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vk_test.h"
+
+namespace {
+
+const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
+
+int runDraw(const std::string& args) {
+  const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";
+  const int status = std::system((env + kDraw + " " + args + " >out.txt 2>err.txt").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A rectangle drawn from the workplace menu (the program's window is 1024x768 headless).
+const char* const kRectangle =
+    "click 2 700 600\nidle\nchoose \"Create element\"\nidle\nchoose \"As Rectangle\"\nidle\n"
+    "click 1 560 420\nmove 700 330\nidle\nclick 1 820 260\nidle\n";
+
+void script(const std::string& name, const std::string& body) { std::ofstream(name) << "wait 50\nidle\n" << body; }
+
+TEST(VkdrawApp, SaveAsFromTheMenuBarWritesThePictureAndCtrlSThenSavesInPlace) {
+  vktest::TempDir dir;
+  script("s.pms", std::string(kRectangle) +
+                      "choose \"File\"\nidle\nchoose \"Save As...\"\nidle\nchar drawn.vkp\nkey enter\nidle\n");
+  ASSERT_EQ(runDraw("--script s.pms --save copy.vkp"), 0) << contents("err.txt");
+  ASSERT_TRUE(exists("drawn.vkp"));
+  EXPECT_EQ(contents("drawn.vkp"), contents("copy.vkp"));
+  // Opened again, changed, Ctrl+S: the file itself takes the change, without a dialog.
+  const std::string before = contents("drawn.vkp");
+  script("t.pms", std::string(kRectangle) + "key s ctrl\nidle\n");
+  ASSERT_EQ(runDraw("--script t.pms --save copy2.vkp drawn.vkp"), 0) << contents("err.txt");
+  EXPECT_NE(contents("drawn.vkp"), before);
+  EXPECT_EQ(contents("drawn.vkp"), contents("copy2.vkp"));
+}
+
+TEST(VkdrawApp, QuitAsksAboutUnsavedChanges) {
+  vktest::TempDir dir;
+  // Cancel: the program goes on (the picture is saved afterwards through the menu).
+  script("c.pms", std::string(kRectangle) +
+                      "key q ctrl\nidle\nkey esc\nidle\nchoose \"File\"\nidle\nchoose \"Save As...\"\nidle\n"
+                      "char kept.vkp\nkey enter\nidle\n");
+  ASSERT_EQ(runDraw("--script c.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("kept.vkp"));
+  // Yes: saved (an untitled picture asks for its name) and the program ends.
+  script("y.pms", std::string(kRectangle) + "key q ctrl\nidle\nkey y\nidle\nchar yes.vkp\nkey enter\nidle\n");
+  ASSERT_EQ(runDraw("--script y.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("yes.vkp"));
+  // No: nothing is written.
+  script("n.pms", std::string(kRectangle) + "key q ctrl\nidle\nkey n\nidle\n");
+  ASSERT_EQ(runDraw("--script n.pms"), 0) << contents("err.txt");
+  EXPECT_FALSE(exists("untitled.vkp"));
+}
+
+TEST(VkdrawApp, UndoAllTheWayGivesTheFirstPictureAndRedoTheLast) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save first.vkp"), 0);
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw("--script draw.pms --save last.vkp"), 0);
+  std::string undo, redo;
+  for (int i = 0; i < 6; ++i) undo += "key z ctrl\nidle\n";
+  for (int i = 0; i < 6; ++i) redo += "key y ctrl\nidle\n";
+  script("undo.pms", std::string(kRectangle) + undo);
+  ASSERT_EQ(runDraw("--script undo.pms --save undone.vkp"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("undone.vkp"), contents("first.vkp"));
+  script("redo.pms", std::string(kRectangle) + undo + redo);
+  ASSERT_EQ(runDraw("--script redo.pms --save redone.vkp"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("redone.vkp"), contents("last.vkp"));
+}
+
+TEST(VkdrawApp, ARecoveryCopyIsOfferedAndTakenOrDropped) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save pic.vkp"), 0);
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw("--script draw.pms --save changed.vkp"), 0);
+  // A run that did not end normally left this copy beside the picture.
+  std::ofstream(".pic.vkp.recovery", std::ios::binary) << contents("changed.vkp");
+  script("yes.pms", "key y\nidle\n");
+  ASSERT_EQ(runDraw("--script yes.pms --save out.vkp pic.vkp"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("out.vkp"), contents("changed.vkp"));
+  // The run ended normally: its copy is gone.
+  EXPECT_FALSE(exists(".pic.vkp.recovery"));
+  std::ofstream(".pic.vkp.recovery", std::ios::binary) << contents("changed.vkp");
+  script("no.pms", "key n\nidle\n");
+  ASSERT_EQ(runDraw("--script no.pms --save out2.vkp pic.vkp"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("out2.vkp"), contents("pic.vkp"));
+  EXPECT_FALSE(exists(".pic.vkp.recovery"));
+}
+
+TEST(VkdrawApp, TheWheelScrollsAndWithCtrlZoomsAsTheKeysDo) {
+  vktest::TempDir dir;
+  struct Case {
+    const char* wheel;
+    const char* keys;
+  };
+  for (const Case& c : {Case{"wheel 1 500 400 ctrl", "key +"}, Case{"wheel 1 500 400", "key up"},
+                        Case{"wheel -2 500 400", "key down\nidle\nkey down"}, Case{"wheel 1 500 400 shift", "key left"}}) {
+    script("w.pms", std::string(c.wheel) + "\nidle\nmove 1000 20\nidle\nsnapshot w.png\n");
+    script("k.pms", std::string(c.keys) + "\nidle\nmove 1000 20\nidle\nsnapshot k.png\n");
+    ASSERT_EQ(runDraw("--script w.pms"), 0) << c.wheel << "\n" << contents("err.txt");
+    ASSERT_EQ(runDraw("--script k.pms"), 0) << c.keys << "\n" << contents("err.txt");
+    EXPECT_EQ(contents("w.png"), contents("k.png")) << c.wheel << " against " << c.keys;
+    script("none.pms", "move 1000 20\nidle\nsnapshot n.png\n");
+    ASSERT_EQ(runDraw("--script none.pms"), 0);
+    EXPECT_NE(contents("w.png"), contents("n.png")) << c.wheel << " changed nothing";
+  }
+}
+
+}  // namespace
