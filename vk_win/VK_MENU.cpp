@@ -1,5 +1,7 @@
 #include "VK_MENU.h"
 
+#include <algorithm>
+
 #include "VK_APP.h"
 #include "VK_FACT.h"
 #include "VK_FRAME.h"
@@ -329,6 +331,15 @@ VK_MENU_BAR::VK_MENU_BAR() {
 VK_MENU_BAR::VK_MENU_BAR(const VK_MENU_BAR& other) : VK_VMENU(other) {
   ClearFlag(VK_WF_POPUP);
   SetId(FID_MENU);
+}
+
+VK_MENU_BAR::~VK_MENU_BAR() {
+  std::vector<VK_VMENU*> subs;
+  for (const Entry& e : items) {
+    VK_VMENU* sub = e.item ? e.item->GetSubmenu() : nullptr;
+    if (sub && sub != this && std::find(subs.begin(), subs.end(), sub) == subs.end()) subs.push_back(sub);
+  }
+  for (VK_VMENU* sub : subs) delete sub;
 }
 
 const char* VK_MENU_BAR::ClassName() const { return "VK_MENU_BAR::"; }

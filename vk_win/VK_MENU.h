@@ -142,13 +142,17 @@ class VK_WIN_API VK_VMENU : public VK_CONTROL {
 // letter and the arrow keys work it; input scripts choose its items by text (choose "File",
 // then choose "Save"). A choice goes through the frame's Command (source CMDSRC_MENU), whose
 // default sends the item's event as a popup menu's choice goes: to the item's target, else
-// the receiver of the submenu holding it, else the bar's receiver, else the frame.
+// the receiver of the submenu holding it, else the bar's receiver, else the frame. Unlike a
+// popup menu, the bar owns the submenus of its items: they go with it.
 class VK_WIN_API VK_MENU_BAR : public VK_VMENU {
  public:
   static constexpr unsigned long Id = 5144;
 
   VK_MENU_BAR();
+  // Items and submenus are not copied.
   VK_MENU_BAR(const VK_MENU_BAR& other);
+  // Destroys the submenus of its items (each once), then lets the items go.
+  ~VK_MENU_BAR() override;
 
   const char* ClassName() const override;
   unsigned long ClassId() const override;
