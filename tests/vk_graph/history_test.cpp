@@ -7,7 +7,8 @@
 // redo the index agrees with a reading of the tree; after every undo and redo the screen agrees
 // with a fresh repaint.
 //
-// VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command.
+// VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command (from seed 1, or
+// from VK_HISTORY_FIRST_SEED).
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -418,6 +419,7 @@ class History : public desktest::Desk {
     for (size_t k = states.size() - 1; k > 0; --k) {
       ASSERT_TRUE(win->Undo());
       ASSERT_TRUE(picture() == states[k - 1]) << "undo to state " << k - 1;
+      SCOPED_TRACE("undone to state " + std::to_string(k - 1));
       expectIndexAgrees();
       expectScreenIsAFreshRepaint();
     }
@@ -425,6 +427,7 @@ class History : public desktest::Desk {
     for (size_t k = 1; k < states.size(); ++k) {
       ASSERT_TRUE(win->Redo());
       ASSERT_TRUE(picture() == states[k]) << "redo to state " << k;
+      SCOPED_TRACE("redone to state " + std::to_string(k));
       expectIndexAgrees();
       expectScreenIsAFreshRepaint();
     }
@@ -440,9 +443,10 @@ class History : public desktest::Desk {
 };
 
 TEST_F(History, SeededRunsUndoAndRedoByteForByte) {
-  int seeds = 4;
+  int seeds = 4, first = 1;
   if (const char* n = std::getenv("VK_HISTORY_SEEDS")) seeds = std::atoi(n);
-  for (int s = 1; s <= seeds; ++s) {
+  if (const char* n = std::getenv("VK_HISTORY_FIRST_SEED")) first = std::atoi(n);
+  for (int s = first; s < first + seeds; ++s) {
     oracle(static_cast<unsigned>(s), 40);
     if (HasFatalFailure()) return;
   }

@@ -340,6 +340,7 @@ void VK_GEDITOR_INTERFACE::look() {
 }
 
 void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long) {
+  finishedInEvent = true;
   if (history) history->MarkDirty();
 }
 
@@ -526,7 +527,16 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
   *lastHit = hit;
   // A click may change the picture without finishing a scenario.
   if (history && message != WM_MOUSEMOVE) history->MarkDirty();
+  finishedInEvent = false;
   lastEditResult = rootEditor->MakeYourBusiness(message, paper);
+  // A click or a scenario that finished may have deleted what the hit names ("Delete Element"
+  // deletes as it starts); the last hit is what is under the point now, since scenarios started
+  // later (the creation commands) read it.
+  if (finishedInEvent || message != WM_MOUSEMOVE) {
+    HIT_RESULT now;
+    rootEditor->DecodeHit(paper, now);
+    *lastHit = now;
+  }
   // Pointer moves cost the history a comparison only when a scenario finished or the current
   // object changed under them.
   inputSinceLook = true;

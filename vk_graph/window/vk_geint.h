@@ -317,6 +317,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   bool replaying = false;
   // Pointer input reached the editors since the history last looked.
   bool inputSinceLook = false;
+  // A scenario finished while the current pointer event was handled.
+  bool finishedInEvent = false;
   void init();
   // The paper, index, browser, root editor and first object of a full window.
   void initPicture();
