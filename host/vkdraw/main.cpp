@@ -101,7 +101,7 @@ enum Command : unsigned short {
   CmdUndo = 1101, CmdRedo,
   CmdZoomIn = 1201, CmdZoomOut, CmdNavigate,
   CmdGuide = 1301, CmdAbout,
-  MenuFile = 1900, MenuEdit, MenuView, MenuHelp, MenuExport
+  MenuFile = 1900, MenuEdit, MenuView, MenuHelp
 };
 
 // The main window: the menu bar and the file commands around the editor window.
@@ -115,11 +115,9 @@ class DrawFrame : public VK_FRAME {
     file->Append(new VK_MENU_ITEM("~Open...\tCtrl+O", CmdOpen));
     file->Append(new VK_MENU_ITEM("~Save\tCtrl+S", CmdSave));
     file->Append(new VK_MENU_ITEM("Save ~As...\tCtrl+Shift+S", CmdSaveAs));
-    auto* exports = new VK_VMENU();
-    exports->Append(new VK_MENU_ITEM("~Actual size (a pixel a paper unit)...\tCtrl+E", CmdExportActual));
-    exports->Append(new VK_MENU_ITEM("~Half size...", CmdExportHalf));
-    exports->Append(new VK_MENU_ITEM("~Double size...", CmdExportDouble));
-    file->AppendSubmenu(new VK_MENU_ITEM("~Export", MenuExport), exports);
+    file->Append(new VK_MENU_ITEM("~Export...\tCtrl+E", CmdExportActual));
+    file->Append(new VK_MENU_ITEM("Export at ~half size...", CmdExportHalf));
+    file->Append(new VK_MENU_ITEM("Export at ~double size...", CmdExportDouble));
     file->AppendSeparator();
     file->Append(new VK_MENU_ITEM("~Quit\tCtrl+Q", CmdQuit));
     auto* edit = new VK_VMENU();
