@@ -300,7 +300,7 @@ class Main : public VK_FRAME_CLIENT {
 
 // Fontconfig keeps allocations until the process ends without a pointer the leak checker
 // sees (sanitizer builds); they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 

@@ -304,7 +304,7 @@ bool checkWritableFolder(const char* path) {
 
 // Fontconfig keeps allocations until the process ends without a pointer the leak checker
 // sees (sanitizer builds); they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
   // --save, --export, --version and the picture are vkdraw's own; the rest are every window
