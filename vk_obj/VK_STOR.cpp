@@ -62,16 +62,47 @@ const char* VK_STORAGE::ClassName() const { return "VK_STORAGE::"; }
 unsigned long VK_STORAGE::ClassId() const { return VK_STORAGE_ID; }
 const unsigned long* VK_STORAGE::IdArray() const { return storageIds; }
 
+// A storage is used by one thread at a time, so the stream is not locked for each value; the
+// few bytes of a value go straight into or out of the stream's buffer.
 vk_boolean VK_STORAGE::putBytes(const void* p, size_t n) {
   if (!file) return 0;
-  if (n == 0) return 1;
-  return fwrite(p, 1, n, file) == n ? 1 : 0;
+  const unsigned char* b = static_cast<const unsigned char*>(p);
+#ifdef __GLIBC__
+  // Room in the buffer: the test putc_unlocked makes, for the whole value at once.
+  if (file->_IO_write_ptr < file->_IO_write_end && static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
+    memcpy(file->_IO_write_ptr, b, n);
+    file->_IO_write_ptr += n;
+    return 1;
+  }
+#endif
+  if (n <= 8) {
+    for (size_t i = 0; i < n; ++i)
+      if (putc_unlocked(b[i], file) == EOF) return 0;
+    return 1;
+  }
+  return fwrite_unlocked(p, 1, n, file) == n ? 1 : 0;
 }
 
 vk_boolean VK_STORAGE::getBytes(void* p, size_t n) {
   if (!file) return 0;
-  if (n == 0) return 1;
-  return fread(p, 1, n, file) == n ? 1 : 0;
+  unsigned char* b = static_cast<unsigned char*>(p);
+#ifdef __GLIBC__
+  // Bytes in the buffer: the test getc_unlocked makes, for the whole value at once.
+  if (file->_IO_read_ptr < file->_IO_read_end && static_cast<size_t>(file->_IO_read_end - file->_IO_read_ptr) >= n) {
+    memcpy(b, file->_IO_read_ptr, n);
+    file->_IO_read_ptr += n;
+    return 1;
+  }
+#endif
+  if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) {
+      const int c = getc_unlocked(file);
+      if (c == EOF) return 0;
+      b[i] = static_cast<unsigned char>(c);
+    }
+    return 1;
+  }
+  return fread_unlocked(p, 1, n, file) == n ? 1 : 0;
 }
 
 // Values are written byte by byte, least significant first, whatever the host's order.
@@ -81,12 +112,26 @@ vk_boolean VK_STORAGE::putLE(T v, size_t width) {
   U u = static_cast<U>(v);
   unsigned char b[8];
   for (size_t i = 0; i < width; ++i) b[i] = static_cast<unsigned char>((static_cast<uint64_t>(u) >> (8 * i)) & 0xFF);
+#ifdef __GLIBC__
+  // The width is known where this is expanded: the copy is a single store.
+  if (file && file->_IO_write_ptr < file->_IO_write_end && static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= width) {
+    memcpy(file->_IO_write_ptr, b, width);
+    file->_IO_write_ptr += width;
+    return 1;
+  }
+#endif
   return putBytes(b, width);
 }
 
 template <typename T>
 vk_boolean VK_STORAGE::getLE(T& v, size_t width) {
   unsigned char b[8];
+#ifdef __GLIBC__
+  if (file && file->_IO_read_ptr < file->_IO_read_end && static_cast<size_t>(file->_IO_read_end - file->_IO_read_ptr) >= width) {
+    memcpy(b, file->_IO_read_ptr, width);
+    file->_IO_read_ptr += width;
+  } else
+#endif
   if (!getBytes(b, width)) return 0;
   uint64_t u = 0;
   for (size_t i = 0; i < width; ++i) u |= static_cast<uint64_t>(b[i]) << (8 * i);
@@ -175,7 +220,7 @@ vk_boolean VK_STORAGE::Read(double* p, int n) { return readArray(this, p, n); }
 vk_boolean VK_STORAGE::Read(char* buffer) {
   if (!file || !buffer) return 0;
   for (;;) {
-    int c = fgetc(file);
+    int c = getc_unlocked(file);
     if (c == EOF) return 0;
     *buffer++ = static_cast<char>(c);
     if (c == 0) return 1;
@@ -185,7 +230,7 @@ vk_boolean VK_STORAGE::Read(char* buffer) {
 vk_boolean VK_STORAGE::ReadText(char* buffer, unsigned long capacity) {
   if (!file || !buffer || capacity == 0) return 0;
   for (unsigned long i = 0; i < capacity; ++i) {
-    int c = fgetc(file);
+    int c = getc_unlocked(file);
     if (c == EOF) {
       buffer[i] = 0;
       return 0;

@@ -520,8 +520,9 @@ vk_boolean VK_POLYLINE::ReadFrom(VK_STORAGE* s) {
   Clear();
   unsigned long n = 0;
   if (!s->Read(n)) return 0;
-  // A count the rest of the file cannot hold is refused before anything is allocated.
-  if (n > s->Remaining() / 8 || n > UINT32_MAX - 4) return 0;
+  // A count the rest of the file cannot hold is refused before anything is allocated (asked
+  // of the file only for large counts: a small one costs little and fails on reading).
+  if (n > 4096 && (n > s->Remaining() / 8 || n > UINT32_MAX - 4)) return 0;
   VK_POINT* a = allocate(static_cast<uint32_t>(n) + 4, nullptr, 0);
   if (!a) return 0;
   points = a;

@@ -1,5 +1,7 @@
 #include "VK_GELMN.h"
 
+#include <cstdint>
+
 #include "VK_FACT.h"
 #include "VK_PSPACE.h"
 #include "VK_STOR.h"
@@ -24,7 +26,24 @@ VK_TEXTURE*& sharedDefaultSlot() {
 // Textures read from files that elements share; a plain array, so that they stay reachable.
 const size_t kSharedReadMax = 64;
 VK_TEXTURE* sharedRead[kSharedReadMax];
+uint32_t sharedReadPrint[kSharedReadMax];  // lookPrint of each, compared first
 size_t sharedReadCount = 0;
+
+// What a texture without a bitmap looks like, mixed into one word.
+uint32_t lookPrint(const VK_TEXTURE& t) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {uint64_t(uint32_t(t.GetMode())), uint64_t(t.GetForeColor()), uint64_t(t.GetBackColor()),
+                     uint64_t(uint32_t(t.GetLineWidth())), uint64_t(uint32_t(t.GetLineEnd())),
+                     uint64_t(uint32_t(t.GetLineJoin())), uint64_t(t.GetOutline()), uint64_t(t.GetPattern())})
+    h = (h ^ v) * 0x100000001B3ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool sameLook(const VK_TEXTURE& a, const VK_TEXTURE& b) {
+  return a.GetMode() == b.GetMode() && a.GetForeColor() == b.GetForeColor() && a.GetBackColor() == b.GetBackColor() &&
+         a.GetLineWidth() == b.GetLineWidth() && a.GetLineEnd() == b.GetLineEnd() &&
+         a.GetLineJoin() == b.GetLineJoin() && a.GetOutline() == b.GetOutline() && a.GetPattern() == b.GetPattern();
+}
 
 bool isEdge(const VK_OBJECT* e) { return e && e->IsKindOf(VK_EDGE::Id); }
 
@@ -67,12 +86,14 @@ void VK_GELEMENT::dropSharedDefault() {
 // repeat a few textures; null when t has a bitmap or too many different ones were seen.
 VK_TEXTURE* VK_GELEMENT::sharedLike(const VK_TEXTURE& t) {
   if (t.GetBitmap()) return nullptr;
+  const uint32_t print = lookPrint(t);
   for (size_t i = 0; i < sharedReadCount; ++i)
-    if (sharedRead[i]->IsEqual(&t)) return sharedRead[i];
+    if (sharedReadPrint[i] == print && sameLook(*sharedRead[i], t)) return sharedRead[i];
   if (sharedReadCount >= kSharedReadMax) return nullptr;
   VK_TEXTURE* k = new VK_TEXTURE(t);
   k->sharedByElements = true;
   VkHold(k);  // the class holds these for the whole process
+  sharedReadPrint[sharedReadCount] = print;
   sharedRead[sharedReadCount++] = k;
   return k;
 }

@@ -1,5 +1,8 @@
 #include "vk_pictf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +28,21 @@ const unsigned long pictureClasses[] = {VK_GOBJECT::Id, VK_GELEMENT::Id, VK_GTEX
                                         VK_ARC::Id,     VK_POLYFILLET::Id, VK_TEXTURE::Id, VK_BITMAP::Id,
                                         VK_FONT::Id,    4103,            4112,           4119,
                                         0};
+
+// Pictures are read and written in large blocks.
+const size_t kFileBuffer = 1 << 16;
+
+// The rename itself reaches the disk with the folder's entries (best effort: a folder that
+// cannot be opened for reading still got the file).
+void syncFolderOf(const char* fileName) {
+  std::string dir(fileName);
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -52,6 +70,7 @@ VK_PICTURE_STATUS VkLoadPicture(const char* fileName, VK_SLIST& objects) {
   VK_STORAGE s;
   s.file = std::fopen(fileName, "rb");
   if (!s.file) return VK_PICTURE_CANNOT_OPEN;
+  std::setvbuf(s.file, nullptr, _IOFBF, kFileBuffer);
   s.name = new char[std::strlen(fileName) + 1];
   std::strcpy(s.name, fileName);
 
@@ -74,11 +93,15 @@ VK_PICTURE_STATUS VkStorePicture(const char* fileName, const VK_SLIST& objects) 
   bool written;
   {
     VK_STORAGE s(temp.c_str());
-    written = s.file && objects.StoreTo(&s) && std::fflush(s.file) == 0;
+    if (s.file) std::setvbuf(s.file, nullptr, _IOFBF, kFileBuffer);
+    // On the disk before it takes the old file's place: a crash of the machine right after
+    // the rename must not leave an empty picture under the name.
+    written = s.file && objects.StoreTo(&s) && std::fflush(s.file) == 0 && ::fsync(fileno(s.file)) == 0;
   }
   if (!written || std::rename(temp.c_str(), fileName) != 0) {
     std::remove(temp.c_str());
     return VK_PICTURE_CANNOT_WRITE;
   }
+  syncFolderOf(fileName);
   return VK_PICTURE_OK;
 }

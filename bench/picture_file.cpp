@@ -1,0 +1,366 @@
+// Opening, saving and first painting a picture file of 1,000,000 rectangle elements (100,000
+// objects of ten elements), as the drawing program does them.
+//
+//  Load   VkLoadPicture: the file read and every object built. The peer is the floor of that
+//         work: the same file read whole with plain buffered reads, and the same number of
+//         allocations of the same sizes, in the same order, each written once (the sizes are
+//         recorded from one load of ours by counting operator new in this program).
+//  Open   Load and then the picture handed to the editor window (TakePicture: the z-order
+//         index and the object browser), against the floor recorded the same way.
+//  Save   VkStorePicture of the loaded picture (a new file beside the old one, flushed and
+//         synced to the disk, put in its place). The peers write the same bytes with plain
+//         buffered stdio writes of 4 KiB into a new file: "peer" without more, "peer-durable"
+//         followed by fsync and the rename, as a save that survives a power loss needs.
+//  FirstPaint  the window's first full paint of the opened picture (1280 × 800, 1:1 at the
+//         paper's corner) through the window system. The peer fills the same area and draws
+//         the same visible rectangles, filled and outlined, from a list prepared beforehand
+//         with their device coordinates.
+//
+// The file goes to $TMPDIR (default /tmp) and is removed at the end.
+#include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VK_APP.h"
+#include "VK_GELMN.h"
+#include "VK_GOBJ.h"
+#include "VK_POLYL.h"
+#include "VK_VCOORD.h"
+#include "bench_common.h"
+#include "pm_display.h"
+#include "pmwin.h"
+#include "vk_geint.h"
+#include "vk_oview.h"
+#include "vk_pictf.h"
+#include "vk_txtur.h"
+#include "vk_zord.h"
+
+// ---- Allocation sizes of one run of ours, replayed by the floor.
+namespace {
+bool recording = false;
+std::vector<size_t>* recorded = nullptr;
+}  // namespace
+
+// (The replacement pair below is malloc and free on both sides.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  if (recording) {
+    recording = false;  // the vector's own growth is not counted
+    recorded->push_back(n);
+    recording = true;
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+const int W = 1280, H = 800;
+const int kObjects = 100000, kPerObject = 10;
+const uint32_t kColours[8] = {0xC04040, 0x40C040, 0x4040C0, 0xC0C040, 0x40C0C0, 0xC040C0, 0x808080, 0xE0A060};
+
+VK_GELEMENT* rectangleElement(const VK_RECTANGLE& r, uint32_t colour) {
+  VK_GELEMENT* e = new VK_GELEMENT(r.LowerLeft());
+  VK_POLYLINE* p = new VK_POLYLINE();
+  VK_POINT v[4] = {VK_POINT(r.x2, r.y1), VK_POINT(r.x2, r.y2), VK_POINT(r.x1, r.y2), VK_POINT(r.x1, r.y1)};
+  p->SetData(v, 4);
+  p->RecalcInsideCover();
+  e->Append(p);
+  e->CorrectCover();
+  VK_TEXTURE* t = e->GetTexture();
+  t->SetMode(VK_TEXTURE::FillAndStroke);
+  t->SetPattern(PATSYM_SOLID);
+  t->SetBackColor(colour);
+  t->SetForeColor(0x000000);
+  return e;
+}
+
+std::string tempDir() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
+// The picture file, the window the program shows it in, and the allocation floors.
+struct Scene {
+  std::string file, copy, peerFile;
+  std::vector<char> bytes;
+  VK_APPLICATION* app = nullptr;
+  VK_GEDITOR_INTERFACE* win = nullptr;
+  std::vector<size_t> loadAllocs, openAllocs;
+
+  Scene() {
+    const std::string base = tempDir() + "/bench_picture_file." + std::to_string(::getpid());
+    file = base + ".vkp", copy = base + ".copy.vkp", peerFile = base + ".peer";
+    PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, W, H, "bench"};
+    pmConfigureDisplay(&cfg);
+    app = new VK_APPLICATION;
+    {
+      std::mt19937 rng(2026);
+      VK_SLIST list;
+      const VK_RECTANGLE& paper = VK_GEDITOR_INTERFACE::PaperRectangle;
+      const double cw = (paper.x2 + 1) / 400.0, ch = (paper.y2 + 1) / 250.0;
+      for (int k = 0; k < kObjects; ++k) {
+        VK_GOBJECT* o = new VK_GOBJECT;
+        const int32_t cx = (int32_t)((k % 400) * cw), cy = (int32_t)((k / 400) * ch);
+        for (int i = 0; i < kPerObject; ++i) {
+          const int32_t w = 2 + (int32_t)(rng() % 6), h = 2 + (int32_t)(rng() % 6);
+          const int32_t x = cx + (int32_t)(rng() % 7), y = cy + (int32_t)(rng() % 9);
+          o->Append(rectangleElement(VK_RECTANGLE(x, y, x + w - 1, y + h - 1), kColours[rng() % 8]));
+        }
+        o->CorrectCover();
+        list.Append(o);
+      }
+      if (VkStorePicture(file.c_str(), list) != VK_PICTURE_OK) std::abort();
+      list.ClearAndDestroy();
+    }
+    bytes = readAll(file);
+    win = new VK_GEDITOR_INTERFACE(VK_VCOORD(0, 0, W, H));
+    win->SystemCreate();
+    win->Show();
+    // One load and one open of ours, their allocations recorded.
+    loadAllocs.reserve(4 << 20);
+    openAllocs.reserve(4 << 20);
+    {
+      VK_SLIST list;
+      recorded = &loadAllocs;
+      recording = true;
+      VkLoadPicture(file.c_str(), list);
+      recording = false;
+      list.ClearAndDestroy();
+    }
+    {
+      VK_SLIST list;
+      recorded = &openAllocs;
+      recording = true;
+      VkLoadPicture(file.c_str(), list);
+      win->TakePicture(list);
+      recording = false;
+    }
+    clearPicture();
+  }
+
+  ~Scene() {
+    std::remove(file.c_str());
+    std::remove(copy.c_str());
+    std::remove(peerFile.c_str());
+  }
+
+  static std::vector<char> readAll(const std::string& name) {
+    std::vector<char> v;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) std::abort();
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) v.insert(v.end(), buf, buf + n);
+    std::fclose(f);
+    return v;
+  }
+
+  void clearPicture() {
+    VK_SLIST empty;
+    win->TakePicture(empty);
+    pmProcessPending();
+  }
+
+  void open() {
+    VK_SLIST list;
+    if (VkLoadPicture(file.c_str(), list) != VK_PICTURE_OK) std::abort();
+    win->TakePicture(list);
+  }
+};
+
+Scene& scene() {
+  static Scene* s = new Scene;
+  return *s;
+}
+
+// Reading the file with buffered reads of stdio's block size, and the recorded allocations.
+void floorRun(benchmark::State& state, const std::vector<size_t>& sizes) {
+  Scene& s = scene();
+  std::vector<void*> blocks(sizes.size());
+  std::vector<char> buf(s.bytes.size());
+  for (auto _ : state) {
+    FILE* f = std::fopen(s.file.c_str(), "rb");
+    size_t at = 0, n;
+    while ((n = std::fread(buf.data() + at, 1, std::min<size_t>(BUFSIZ, buf.size() - at), f)) > 0) at += n;
+    std::fclose(f);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      blocks[i] = ::operator new(sizes[i]);
+      std::memset(blocks[i], static_cast<int>(i), sizes[i]);
+    }
+    benchmark::DoNotOptimize(blocks.data());
+    state.PauseTiming();
+    for (void* p : blocks) ::operator delete(p);
+    state.ResumeTiming();
+  }
+  state.counters["allocations"] = static_cast<double>(sizes.size());
+  state.counters["MB"] = s.bytes.size() / 1e6;
+}
+
+void Load_ours(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    VK_SLIST list;
+    if (VkLoadPicture(s.file.c_str(), list) != VK_PICTURE_OK) state.SkipWithError("the picture did not load");
+    state.PauseTiming();
+    list.ClearAndDestroy();
+    state.ResumeTiming();
+  }
+  state.counters["allocations"] = static_cast<double>(s.loadAllocs.size());
+}
+void Load_peer(benchmark::State& state) { floorRun(state, scene().loadAllocs); }
+
+void Open_ours(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) {
+    s.open();
+    state.PauseTiming();
+    s.clearPicture();
+    state.ResumeTiming();
+  }
+  state.counters["allocations"] = static_cast<double>(s.openAllocs.size());
+}
+void Open_peer(benchmark::State& state) { floorRun(state, scene().openAllocs); }
+
+// ---- Save
+
+// The picture shown is what is saved; the list is the paper's, lent.
+void Save_ours(benchmark::State& state) {
+  Scene& s = scene();
+  s.open();
+  VK_SLIST list;
+  {
+    VK_SLIST_ITERATOR it(*s.win->GetPaper());
+    while (VK_OBJECT* o = it()) list.Append(o);
+  }
+  for (auto _ : state)
+    if (VkStorePicture(s.copy.c_str(), list) != VK_PICTURE_OK) state.SkipWithError("the picture was not saved");
+  while (list.GetFirst()) {
+  }
+  if (Scene::readAll(s.copy) != s.bytes) state.SkipWithError("the saved file differs from the loaded one");
+  state.counters["MB"] = s.bytes.size() / 1e6;
+  s.clearPicture();
+}
+
+void writeBytes(benchmark::State& state, bool durable) {
+  Scene& s = scene();
+  const std::string temp = s.peerFile + ".new";
+  for (auto _ : state) {
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    for (size_t at = 0; at < s.bytes.size(); at += 4096)
+      std::fwrite(s.bytes.data() + at, 1, std::min<size_t>(4096, s.bytes.size() - at), f);
+    if (durable) {
+      std::fflush(f);
+      ::fsync(fileno(f));
+    }
+    std::fclose(f);
+    std::rename(temp.c_str(), s.peerFile.c_str());
+  }
+  state.counters["MB"] = s.bytes.size() / 1e6;
+}
+void Save_peer(benchmark::State& state) { writeBytes(state, false); }
+void Save_durable(benchmark::State& state) { writeBytes(state, true); }
+
+// ---- First paint
+
+struct Poly {
+  double x[5], y[5];
+  double r, g, b;
+};
+
+void collect(VK_GELEMENT* e, void* data) { static_cast<std::vector<VK_GELEMENT*>*>(data)->push_back(e); }
+
+void FirstPaint_ours(benchmark::State& state) {
+  Scene& s = scene();
+  const HWND h = s.win->GetHandle();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.open();
+    state.ResumeTiming();
+    WinUpdateWindow(h);
+    state.PauseTiming();
+    s.clearPicture();
+    state.ResumeTiming();
+  }
+}
+
+void FirstPaint_peer(benchmark::State& state) {
+  Scene& s = scene();
+  s.open();
+  const VK_TRANSFORM_MATRIX& m = s.win->GetViewMatrix();
+  const double a = m.fxM11 / 65536.0, d = m.fxM22 / 65536.0;
+  const VK_RECTANGLE visible((int32_t)std::floor((0 - m.lM31) / a) - 1, (int32_t)std::floor((0 - m.lM32) / d) - 1,
+                             (int32_t)std::ceil((W - 1 - m.lM31) / a) + 1, (int32_t)std::ceil((H - 1 - m.lM32) / d) + 1);
+  VK_ZSELECT_TREE t;
+  s.win->GetZOrder()->Select(visible, t);
+  std::vector<VK_GELEMENT*> v;
+  t.ApplyDec(collect, &v);
+  std::vector<Poly> polys;
+  for (VK_GELEMENT* e : v) {
+    const VK_POLYLINE* p = static_cast<VK_POLYLINE*>(e->First());
+    const VK_POINT pts[5] = {e->GetFirstPoint(), (*p)[0], (*p)[1], (*p)[2], (*p)[3]};
+    Poly q;
+    for (int i = 0; i < 5; ++i) {
+      q.x[i] = std::round(pts[i].x * a + m.lM31) + 0.5;
+      q.y[i] = H - 0.5 - std::round(pts[i].y * d + m.lM32);
+    }
+    const uint32_t c = e->GetTexture()->GetBackColor();
+    q.r = (c >> 16 & 0xFF) / 255.0, q.g = (c >> 8 & 0xFF) / 255.0, q.b = (c & 0xFF) / 255.0;
+    polys.push_back(q);
+  }
+  s.clearPicture();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_width(cr, 1.0);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
+    cairo_paint(cr);
+    for (const Poly& q : polys) {
+      cairo_move_to(cr, q.x[0], q.y[0]);
+      for (int i = 1; i < 5; ++i) cairo_line_to(cr, q.x[i], q.y[i]);
+      cairo_close_path(cr);
+      cairo_set_source_rgb(cr, q.r, q.g, q.b);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+  }
+  state.counters["elements"] = static_cast<double>(polys.size());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// Each case runs whole a few times; the median is reported.
+void oneByOne(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+}
+BENCHMARK(Load_ours)->Name("Load/ours")->Apply(oneByOne);
+BENCHMARK(Load_peer)->Name("Load/peer")->Apply(oneByOne);
+BENCHMARK(Open_ours)->Name("Open/ours")->Apply(oneByOne);
+BENCHMARK(Open_peer)->Name("Open/peer")->Apply(oneByOne);
+BENCHMARK(Save_ours)->Name("Save/ours")->Apply(oneByOne);
+BENCHMARK(Save_peer)->Name("Save/peer")->Apply(oneByOne);
+BENCHMARK(Save_durable)->Name("Save/peer-durable")->Apply(oneByOne);
+BENCHMARK(FirstPaint_ours)->Name("FirstPaint/ours")->Apply(oneByOne);
+BENCHMARK(FirstPaint_peer)->Name("FirstPaint/peer")->Apply(oneByOne);
+
+}  // namespace
+
+VK_BENCH_MAIN()
