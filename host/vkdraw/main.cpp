@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -72,6 +74,39 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
   // What runs once the window is up and has said so.
   std::function<void()> onReady;
 
+  // Shows the drawing whole: zoomed out until its objects fit the window with a margin (never
+  // beyond one pixel a paper unit) and centred. A drawing that fits at one pixel a unit from
+  // the paper's corner is shown that way.
+  void ShowWholePicture() {
+    VK_RECTANGLE extent;
+    bool any = false;
+    VK_SLIST_ITERATOR it(*GetPaper());
+    while (VK_OBJECT* o = it()) {
+      const auto* g = static_cast<const VK_GOBJECT*>(o);
+      if (g->IsEmpty() && g->GetSubObjects().IsEmpty()) continue;
+      VK_RECTANGLE r = g->FullCover();
+      r.Normalize();
+      if (any) extent.Include(r);
+      else extent = r, any = true;
+    }
+    const VK_RECTANGLE w = GetRectangle();
+    if (w.Width() < 2 || w.Height() < 2) return;
+    double f = 1.0;
+    if (any) f = std::min({1.0, 0.9 * w.Width() / extent.Width(), 0.9 * w.Height() / extent.Height()});
+    if (f != GetScaleFactor()) ScaleScreen(f / GetScaleFactor());
+    const bool atCorner = !any || (f == 1.0 && extent.x1 >= 0 && extent.y1 >= 0 && extent.x2 < w.Width() &&
+                                   extent.y2 < w.Height());
+    const VK_POINT target = atCorner ? VK_POINT(0, 0) : VK_POINT(w.Width() / 2, w.Height() / 2);
+    const VK_POINT shown = PaperToWindow(atCorner ? VK_POINT(0, 0)
+                                                  : VK_POINT((extent.x1 + extent.x2) / 2, (extent.y1 + extent.y2) / 2));
+    if (shown != target) TransposeScreen(VK_POINT(target.x - shown.x, target.y - shown.y));
+  }
+
+  // One pixel a paper unit again, about the window's centre.
+  void ActualSize() {
+    if (GetScaleFactor() != 1.0) ScaleScreen(1.0 / GetScaleFactor());
+  }
+
   vk_boolean Timer(unsigned long id) override {
     if (id == RecoveryTimer) {
       doc.KeepRecovery();
@@ -97,9 +132,9 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
 
 // The program's commands, from the menu bar and its keys.
 enum Command : unsigned short {
-  CmdNew = 1001, CmdOpen, CmdSave, CmdSaveAs, CmdExportHalf, CmdExportActual, CmdExportDouble, CmdQuit,
+  CmdNew = 1001, CmdOpen, CmdSave, CmdSaveAs, CmdExport, CmdQuit,
   CmdUndo = 1101, CmdRedo,
-  CmdZoomIn = 1201, CmdZoomOut, CmdNavigate,
+  CmdZoomIn = 1201, CmdZoomOut, CmdWhole, CmdActualSize,
   CmdGuide = 1301, CmdAbout,
   MenuFile = 1900, MenuEdit, MenuView, MenuHelp
 };
@@ -115,9 +150,7 @@ class DrawFrame : public VK_FRAME {
     file->Append(new VK_MENU_ITEM("~Open...\tCtrl+O", CmdOpen));
     file->Append(new VK_MENU_ITEM("~Save\tCtrl+S", CmdSave));
     file->Append(new VK_MENU_ITEM("Save ~As...\tCtrl+Shift+S", CmdSaveAs));
-    file->Append(new VK_MENU_ITEM("~Export...\tCtrl+E", CmdExportActual));
-    file->Append(new VK_MENU_ITEM("Export at ~half size...", CmdExportHalf));
-    file->Append(new VK_MENU_ITEM("Export at ~double size...", CmdExportDouble));
+    file->Append(new VK_MENU_ITEM("~Export...\tCtrl+E", CmdExport));
     file->AppendSeparator();
     file->Append(new VK_MENU_ITEM("~Quit\tCtrl+Q", CmdQuit));
     auto* edit = new VK_VMENU();
@@ -126,6 +159,8 @@ class DrawFrame : public VK_FRAME {
     auto* view = new VK_VMENU();
     view->Append(new VK_MENU_ITEM("Zoom ~in\t+", CmdZoomIn));
     view->Append(new VK_MENU_ITEM("Zoom ~out\t-", CmdZoomOut));
+    view->Append(new VK_MENU_ITEM("~Whole picture\tCtrl+0", CmdWhole));
+    view->Append(new VK_MENU_ITEM("~Actual size\tCtrl+1", CmdActualSize));
     auto* help = new VK_VMENU();
     help->Append(new VK_MENU_ITEM("User's ~guide\tF1", CmdGuide));
     help->Append(new VK_MENU_ITEM("~About vkdraw", CmdAbout));
@@ -139,9 +174,10 @@ class DrawFrame : public VK_FRAME {
     };
     for (Key k : {Key{CmdNew, 'n', AF_CHAR | AF_CONTROL}, Key{CmdOpen, 'o', AF_CHAR | AF_CONTROL},
                   Key{CmdSave, 's', AF_CHAR | AF_CONTROL}, Key{CmdSaveAs, 's', AF_CHAR | AF_CONTROL | AF_SHIFT},
-                  Key{CmdExportActual, 'e', AF_CHAR | AF_CONTROL}, Key{CmdQuit, 'q', AF_CHAR | AF_CONTROL},
+                  Key{CmdExport, 'e', AF_CHAR | AF_CONTROL}, Key{CmdQuit, 'q', AF_CHAR | AF_CONTROL},
                   Key{CmdUndo, 'z', AF_CHAR | AF_CONTROL}, Key{CmdRedo, 'y', AF_CHAR | AF_CONTROL},
-                  Key{CmdRedo, 'z', AF_CHAR | AF_CONTROL | AF_SHIFT}, Key{CmdGuide, VK_F1, AF_VIRTUALKEY}})
+                  Key{CmdRedo, 'z', AF_CHAR | AF_CONTROL | AF_SHIFT}, Key{CmdWhole, '0', AF_CHAR | AF_CONTROL},
+                  Key{CmdActualSize, '1', AF_CHAR | AF_CONTROL}, Key{CmdGuide, VK_F1, AF_VIRTUALKEY}})
       AddAccelerator(k.cmd, k.key, k.flags);
   }
 
@@ -154,9 +190,7 @@ class DrawFrame : public VK_FRAME {
       case CmdOpen: open(); break;
       case CmdSave: save(false); break;
       case CmdSaveAs: save(true); break;
-      case CmdExportHalf: exportPicture(0.5); break;
-      case CmdExportActual: exportPicture(1.0); break;
-      case CmdExportDouble: exportPicture(2.0); break;
+      case CmdExport: exportPicture(); break;
       case CmdQuit:
         if (mayDiscard()) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
         break;
@@ -164,6 +198,8 @@ class DrawFrame : public VK_FRAME {
       case CmdRedo: win->Redo(); break;
       case CmdZoomIn: win->ZoomOut(); break;
       case CmdZoomOut: win->ZoomIn(); break;
+      case CmdWhole: win->ShowWholePicture(); break;
+      case CmdActualSize: win->ActualSize(); break;
       case CmdGuide: help(221); break;
       case CmdAbout: help(224); break;
       default: return VK_FRAME::Command(id, source);
@@ -204,6 +240,7 @@ class DrawFrame : public VK_FRAME {
     if (!d.Run(this)) return;
     std::string why;
     if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + d.GetFile() + ": " + why + ".");
+    else win->ShowWholePicture();
   }
 
   bool save(bool askName) {
@@ -223,7 +260,9 @@ class DrawFrame : public VK_FRAME {
     return true;
   }
 
-  void exportPicture(double scale) {
+  // The file, then its size in pixels: the paper's size unless another is typed; a changed
+  // width or height alone brings the other along in the paper's proportions.
+  void exportPicture() {
     VK_FILE_DIALOG d(VK_FILE_DIALOG::Save, "Export");
     d.AddKind("PNG pictures (*.png)", "*.png", ".png");
     d.AddKind("SVG drawings (*.svg)", "*.svg", ".svg");
@@ -232,9 +271,42 @@ class DrawFrame : public VK_FRAME {
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".vkp") == 0) base.resize(base.size() - 4);
     d.SetFile((base + ".png").c_str());
     if (!d.Run(this)) return;
+    long w = 0, h = 0;
+    if (!askExportSize(w, h)) return;
     std::string why;
-    const long w = static_cast<long>(2600 * scale), h = static_cast<long>(2200 * scale);
     if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + d.GetFile() + ": " + why + ".");
+  }
+
+  bool askExportSize(long& w, long& h) {
+    const long paperW = 2600, paperH = 2200, most = 8192;
+    PROMPTDLG p{};
+    p.cbSize = sizeof p;
+    p.pszTitle = "Export size";
+    p.pszText = "Size of the picture in pixels:";
+    p.cFields = 2;
+    p.apszLabels[0] = "Width:";
+    p.apszLabels[1] = "Height:";
+    std::snprintf(p.aszValues[0], PROMPT_CCHVALUE, "%ld", paperW);
+    std::snprintf(p.aszValues[1], PROMPT_CCHVALUE, "%ld", paperH);
+    for (;;) {
+      if (pmPromptDlg(GetHandle(), &p) != DID_OK) return false;
+      const long tw = wholeNumber(p.aszValues[0]), th = wholeNumber(p.aszValues[1]);
+      w = tw, h = th;
+      if (tw > 0 && th == paperH && tw != paperW) h = (tw * paperH + paperW / 2) / paperW;
+      if (th > 0 && tw == paperW && th != paperH) w = (th * paperW + paperH / 2) / paperH;
+      if (w >= 1 && w <= most && h >= 1 && h <= most) return true;
+      tell("The width and the height are whole numbers of pixels from 1 to 8192.");
+    }
+  }
+
+  // A whole number typed (blanks around it allowed), or -1.
+  static long wholeNumber(const char* text) {
+    char* end = nullptr;
+    while (*text == ' ') ++text;
+    if (*text < '0' || *text > '9') return -1;
+    const long v = std::strtol(text, &end, 10);
+    while (*end == ' ') ++end;
+    return *end || v > 1000000 ? -1 : v;
   }
 
   void help(unsigned short event) {
@@ -391,6 +463,8 @@ int main(int argc, char** argv) {
       WinSetWindowPos(frame.GetHandle(), HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                       SWP_MOVE | SWP_SIZE);
     }
+    // A picture opened shows whole (the sample stays where it is drawn).
+    if (picture) win->ShowWholePicture();
     doc.Saved();
     win->Invalidate();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());

@@ -499,4 +499,5 @@ void pmwin::registerControlClasses() {
   WinRegisterClass(1, WC_COLORDLG, colorDlgProc, CS_SIZEREDRAW, kCtlWords);
   WinRegisterClass(1, WC_MSGBOX, msgBoxProc, CS_SIZEREDRAW, kCtlWords);
   WinRegisterClass(1, WC_FILEDLG, fileDlgProc, CS_SIZEREDRAW, kCtlWords);
+  WinRegisterClass(1, WC_PROMPTDLG, promptDlgProc, CS_SIZEREDRAW, kCtlWords);
 }

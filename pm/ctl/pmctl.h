@@ -549,3 +549,27 @@ typedef FILEDLG* PFILEDLG;
 PM_API ULONG pmFileDlg(HWND hwndOwner, PFILEDLG pfild);
 // The dialog made and hidden, for WinProcessDlg; the record must outlive it.
 PM_API HWND pmCreateFileDlg(HWND hwndOwner, PFILEDLG pfild);
+
+// ---------------------------------------------------------------------------------------
+// The prompt dialog (ours): a line of text, one to four labelled fields, OK and Cancel. The
+// first field has the keyboard with its text selected; Enter is OK, Esc is Cancel. OK takes
+// the fields' texts into the record (code page 866, at most PROMPT_CCHVALUE - 1 characters);
+// Cancel leaves the record as it was.
+#define WC_PROMPTDLG "#promptdlg"
+#define PROMPT_MAXFIELDS 4
+#define PROMPT_CCHVALUE 64
+
+struct PROMPTDLG {
+  ULONG cbSize;
+  PCSZ pszTitle;
+  PCSZ pszText;                                       // the line above the fields, or null
+  ULONG cFields;                                      // 1 to PROMPT_MAXFIELDS
+  PCSZ apszLabels[PROMPT_MAXFIELDS];                  // each field's label, or null
+  CHAR aszValues[PROMPT_MAXFIELDS][PROMPT_CCHVALUE];  // in: shown; out (DID_OK): typed
+};
+typedef PROMPTDLG* PPROMPTDLG;
+
+// Runs the dialog over the owner: DID_OK, DID_CANCEL, or DID_ERROR for a bad record.
+PM_API ULONG pmPromptDlg(HWND hwndOwner, PPROMPTDLG p);
+// The dialog made and hidden, for WinProcessDlg; the record must outlive it.
+PM_API HWND pmCreatePromptDlg(HWND hwndOwner, PPROMPTDLG p);

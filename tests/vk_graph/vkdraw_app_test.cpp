@@ -1,6 +1,7 @@
 // The drawing program as an application, driven headless by input scripts: the menu bar and its
 // keys, the file dialog, the question before unsaved changes go, undo and redo, the recovery
-// copy, the wheel.
+// copy, the wheel, export at a typed size, a picture opened whole.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -131,6 +132,79 @@ TEST(VkdrawApp, TheWheelScrollsAndWithCtrlZoomsAsTheKeysDo) {
     ASSERT_EQ(runDraw("--script none.pms"), 0);
     EXPECT_NE(contents("w.png"), contents("n.png")) << c.wheel << " changed nothing";
   }
+}
+
+// The width and height a PNG file's header gives (0, 0 when it is not one).
+std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be = [&bytes](size_t at) {
+    unsigned v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be(16), be(20)};
+}
+
+TEST(VkdrawApp, ExportTakesATypedSizeAndRefusesAWrongOne) {
+  vktest::TempDir dir;
+  struct Case {
+    const char* typed;  // into the size dialog, after the file dialog
+    unsigned w, h;      // 0, 0: nothing written
+  };
+  const Case cases[] = {
+      {"key enter\n", 2600, 2200},                                  // the paper's size as offered
+      {"char 1300\nkey enter\n", 1300, 1100},                       // a width alone: the height follows
+      {"key tab\nchar 440\nkey enter\n", 520, 440},                // a height alone: the width follows
+      {"char 300\nkey tab\nchar 100\nkey enter\n", 300, 100},      // both: as typed
+      {"char 0\nkey enter\nidle\nkey enter\nidle\nkey esc\n", 0, 0},  // refused, then cancelled
+      {"char abc\nkey enter\nidle\nkey enter\nidle\nkey esc\n", 0, 0},
+      {"char 9000\nkey enter\nidle\nkey enter\nidle\nkey esc\n", 0, 0},
+      {"key esc\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::remove("e.png");
+    script("e.pms", std::string("key e ctrl\nidle\nchar e.png\nkey enter\nidle\n") + c.typed + "idle\n");
+    ASSERT_EQ(runDraw("--script e.pms"), 0) << c.typed << contents("err.txt");
+    if (c.w == 0) {
+      EXPECT_FALSE(exists("e.png")) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(pngSize(contents("e.png")), std::make_pair(c.w, c.h)) << c.typed;
+  }
+}
+
+// Pixels of a colour in a PNG file.
+long countColour(const std::string& png, uint32_t rgb) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  long n = 0;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((*reinterpret_cast<const uint32_t*>(d + y * stride + 4 * x) & 0xFFFFFF) == rgb) ++n;
+  }
+  cairo_surface_destroy(s);
+  return n;
+}
+
+TEST(VkdrawApp, APictureLargerThanTheWindowOpensWhole) {
+  vktest::TempDir dir;
+  const std::string sample = std::string(VK_SOURCE_DIR) + "/samples/house.vkp";
+  // The sun lies far right and high on the paper, out of a 1024x768 window at one pixel a unit.
+  script("s.pms", "move 1000 20\nidle\nsnapshot opened.png\nkey 1 ctrl\nidle\nsnapshot actual.png\n"
+                  "key 0 ctrl\nidle\nsnapshot whole.png\n");
+  ASSERT_EQ(runDraw("--script s.pms " + sample), 0) << contents("err.txt");
+  const long sun = countColour("opened.png", 0xFFFF00);
+  EXPECT_GT(sun, 2000) << "the sun is not shown whole";
+  EXPECT_LT(countColour("actual.png", 0xFFFF00), sun);
+  // Ctrl+0 shows it as opened (to the rounding of the view's steps).
+  EXPECT_NEAR(countColour("whole.png", 0xFFFF00), sun, sun / 50);
+  // Through File > Open as well.
+  script("o.pms", "key o ctrl\nidle\nchar " + sample + "\nkey enter\nidle\nmove 1000 20\nidle\nsnapshot o.png\n");
+  ASSERT_EQ(runDraw("--script o.pms"), 0) << contents("err.txt");
+  EXPECT_GT(countColour("o.png", 0xFFFF00), 2000);
 }
 
 }  // namespace

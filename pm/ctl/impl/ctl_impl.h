@@ -132,6 +132,7 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT colorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT msgBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT fileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT promptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // A dialog frame (title bar, dialog border) of a client class whose client is cx by cy,
 // hidden, owned by hwndOwner and centred over it (over the desktop without one); 0 when it
 // cannot be made. The client's WM_CREATE gets pCtlData through its creation record.
@@ -141,5 +142,6 @@ HWND makeDialogFrame(HWND hwndOwner, PCSZ clientClass, PCSZ title, LONG cx, LONG
 #define LM_PRIV_DROPDOWN 0x01F0  // a list box that serves a drop-down list: no capture, hover selects
 #define WM_PRIV_MSGBOX_INIT 0x01F1   // mp1: the box's style and text
 #define WM_PRIV_FILEDLG_INIT 0x01F2  // mp1: the dialog's record
+#define WM_PRIV_PROMPTDLG_INIT 0x01F3  // mp1: the prompt's record
 
 }  // namespace pmctl
