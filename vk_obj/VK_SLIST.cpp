@@ -5,6 +5,7 @@
 #include "VK_FACT.h"
 #include "VK_IDS.h"
 #include "VK_MISC.h"
+#include "VK_STOR.h"
 #include "private/vk_listfind.h"
 
 namespace {
@@ -154,6 +155,15 @@ VK_OBJECT* VK_SLIST::At(unsigned int i) {
 VK_OBJECT* VK_SLIST::First() { return last ? last->next->element : nullptr; }
 VK_OBJECT* VK_SLIST::Last() { return last ? last->element : nullptr; }
 unsigned int VK_SLIST::Entries() const { return count; }
+
+vk_boolean VK_SLIST::StoreTo(VK_STORAGE* s) const {
+  if (!VK_OBJECT::StoreTo(s)) return 0;
+  if (!s->Write(static_cast<unsigned long>(count))) return 0;
+  VK_SLIST_ITERATOR it(this);
+  while (VK_OBJECT* x = it())
+    if (!x->StoreTo(s)) return 0;
+  return 1;
+}
 vk_boolean VK_SLIST::IsEmpty() const { return last ? 0 : 1; }
 
 void VK_SLIST::Apply(VK_APPLY_FUNCTION fn, void* data) {

@@ -42,6 +42,9 @@ class VK_OBJ_API VK_SLIST : public VK_COLLECTION {
   VK_OBJECT* Last() override;
   VK_OBJECT* First() override;
   unsigned int Entries() const override;
+  // The stored form of every collection (count, then each element), walked without a heap
+  // iterator.
+  vk_boolean StoreTo(VK_STORAGE* s) const override;
   vk_boolean IsEmpty() const override;
   void Apply(VK_APPLY_FUNCTION fn, void* data) override;
   vk_boolean SortedBy(VK_COMPARE_FUNCTION cmp) override;

@@ -1,5 +1,6 @@
 #include "VK_EDGE.h"
 
+#include <cstring>
 #include <new>
 
 #include "VK_PSPACE.h"
@@ -15,6 +16,12 @@ void* pool[HIT_RESULT::PoolLimit];
 unsigned pooled = 0;
 
 void putPoint(unsigned char* b, const VK_POINT& p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The stored order is the host's: two plain stores.
+  const int32_t xy[2] = {p.x, p.y};
+  std::memcpy(b, xy, 8);
+  return;
+#endif
   const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
   for (int i = 0; i < 4; ++i) {
     b[i] = static_cast<unsigned char>(x >> (8 * i));
