@@ -174,8 +174,25 @@ static vk_boolean readArray(VK_STORAGE* s, T* p, int n) {
 }
 
 vk_boolean VK_STORAGE::Write(const short* p, int n) { return writeArray(this, p, n); }
-vk_boolean VK_STORAGE::Write(const int* p, int n) { return writeArray(this, p, n); }
-vk_boolean VK_STORAGE::Write(const long* p, int n) { return writeArray(this, p, n); }
+// Arrays of four-byte values go to the stream a block at a time.
+template <typename T>
+static vk_boolean writeWords(VK_STORAGE* s, const T* p, int n) {
+  if (n < 0 || (!p && n > 0) || !s->file) return 0;
+  unsigned char block[256];
+  for (int done = 0; done < n;) {
+    const int k = n - done < 64 ? n - done : 64;
+    for (int i = 0; i < k; ++i) {
+      const uint32_t u = static_cast<uint32_t>(p[done + i]);
+      for (int b = 0; b < 4; ++b) block[4 * i + b] = static_cast<unsigned char>(u >> (8 * b));
+    }
+    if (!s->Write(reinterpret_cast<const char*>(block), 4 * k)) return 0;
+    done += k;
+  }
+  return 1;
+}
+
+vk_boolean VK_STORAGE::Write(const int* p, int n) { return writeWords(this, p, n); }
+vk_boolean VK_STORAGE::Write(const long* p, int n) { return writeWords(this, p, n); }
 vk_boolean VK_STORAGE::Write(const float* p, int n) { return writeArray(this, p, n); }
 vk_boolean VK_STORAGE::Write(const double* p, int n) { return writeArray(this, p, n); }
 

@@ -430,8 +430,7 @@ unsigned long VK_GELEMENT::BinaryStoreSize() const {
 vk_boolean VK_GELEMENT::StoreTo(VK_STORAGE* s) const {
   if (!VK_SLIST::StoreTo(s)) return 0;
   const long words[6] = {firstPoint.x, firstPoint.y, cover.x1, cover.y1, cover.x2, cover.y2};
-  for (long w : words)
-    if (!s->Write(w)) return 0;
+  if (!s->Write(words, 6)) return 0;
   if (!texture->StoreTo(s)) return 0;
   return name.StoreTo(s);
 }

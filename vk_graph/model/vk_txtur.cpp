@@ -164,14 +164,14 @@ unsigned long VK_TEXTURE::BinaryStoreSize() const {
 
 vk_boolean VK_TEXTURE::StoreTo(VK_STORAGE* s) const {
   if (!VK_OBJECT::StoreTo(s)) return 0;
-  const unsigned long words[6] = {foreColor,
-                                  backColor,
-                                  static_cast<uint32_t>(mode),
-                                  static_cast<uint32_t>(lineWidth),
-                                  static_cast<uint32_t>(lineEnd),
-                                  static_cast<uint32_t>(lineJoin)};
-  for (unsigned long w : words)
-    if (!s->Write(w)) return 0;
+  // Stored as four-byte words, as unsigned values.
+  const long words[6] = {static_cast<long>(foreColor),
+                         static_cast<long>(backColor),
+                         static_cast<long>(static_cast<uint32_t>(mode)),
+                         static_cast<long>(static_cast<uint32_t>(lineWidth)),
+                         static_cast<long>(static_cast<uint32_t>(lineEnd)),
+                         static_cast<long>(static_cast<uint32_t>(lineJoin))};
+  if (!s->Write(words, 6)) return 0;
   if (!s->Write(static_cast<unsigned char>(outline))) return 0;
   if (!s->Write(static_cast<unsigned char>(bitmap ? 1 : 0))) return 0;
   if (!s->Write(static_cast<unsigned short>(pattern))) return 0;
