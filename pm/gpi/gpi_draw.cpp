@@ -257,6 +257,20 @@ class ScopedPath {
   cairo_path_t* path = nullptr;
 };
 
+// Makes cr's source what areas are filled with; false when nothing is to be drawn.
+bool setAreaSource(PS* ps, cairo_t* cr, bool mask) {
+  if (!mask && solidArea(ps)) {
+    // A plain colour: no pattern object to make for it.
+    setSourceRGB(cr, resolveColor(ps, ps->color, false));
+    return true;
+  }
+  if (cairo_pattern_t* src = areaSource(ps, mask)) {
+    cairo_set_source(cr, src);
+    return true;
+  }
+  return false;
+}
+
 // The one painting of a figure: the path in cr (device coordinates) is filled with the area
 // source and stroked with the line, and the separate outline, if any, is stroked cosmetic.
 // Painted straight into the surface, or, for a bitwise mix, as coverage into the mask (opaque
@@ -265,16 +279,7 @@ void paintFigure(PS* ps, cairo_t* cr, Paint what, bool winding, const cairo_path
   const bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
   if (paintHas(what, Paint::Fill)) {
     cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    bool source = true;
-    if (!mask && solidArea(ps)) {
-      // A plain colour: no pattern object to make for it.
-      setSourceRGB(cr, resolveColor(ps, ps->color, false));
-    } else if (cairo_pattern_t* src = areaSource(ps, mask)) {
-      cairo_set_source(cr, src);
-    } else {
-      source = false;
-    }
-    if (source) {
+    if (setAreaSource(ps, cr, mask)) {
       if (strokes)
         cairo_fill_preserve(cr);
       else
@@ -900,6 +905,25 @@ LONG GpiStrokePath(HPS hps, LONG lPath, ULONG flOptions) {
 LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor) {
   PS* ps = lookupKeepingPath(hps);
   if (!ps || (lOptions != FPATH_ALTERNATE && lOptions != FPATH_WINDING) || !takePath(ps, lPath)) return GPI_ERROR;
+  if (ps->mix != FM_LEAVEALONE && !bitwiseMix(ps->mix)) {
+    // Painted straight into the surface: the fill keeps the path, and the stroke that follows
+    // uses it where it is (the two passes below, without copying the path between them).
+    cairo_t* cr = ps->cr;
+    cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, lOptions == FPATH_WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    if (setAreaSource(ps, cr, false)) cairo_fill_preserve(cr);
+    const LONG rc = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? GPI_OK : GPI_ERROR;
+    GpiSetPattern(hps, PATSYM_SOLID);
+    GpiSetPatternSet(hps, LCID_DEFAULT);
+    GpiSetColor(hps, lStrokeColor);
+    setSourceRGB(cr, resolveColor(ps, ps->color, false));
+    setGeometric(ps, cr);
+    cairo_stroke(cr);
+    const LONG stroked = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? GPI_OK : GPI_ERROR;
+    cairo_new_path(cr);
+    cairo_set_matrix(cr, &ps->worldToCairo);
+    return rc == GPI_OK ? stroked : rc;
+  }
   // The path is in device space now; a copy of it is the stroke's.
   cairo_path_t* figure = cairo_copy_path(ps->cr);
   LONG rc = renderPath(ps, Paint::Fill, lOptions == FPATH_WINDING, nullptr);

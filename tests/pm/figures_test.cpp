@@ -379,6 +379,72 @@ TEST(Figures, TexturePhasesFillThenOutline) {
   EXPECT_EQ(pixel(ps, 5, 5), 0xFFFFFFu);
 }
 
+// One call that fills a path and strokes it lights exactly the pixels of the fill followed by
+// the stroke of the same path built again, whatever the pattern, line, fill rule and mix, and
+// whether or not the finished path was set aside by a call before it was used; afterwards the
+// pattern is solid and the colour the stroke's.
+TEST(Figures, FillStrokePathPaintsAsFillThenStroke) {
+  struct Case {
+    const char* name;
+    LONG pattern, lineWidth, lineJoin, mix, options;
+    bool callBetween;
+  };
+  const Case cases[] = {
+      {"solid", PATSYM_SOLID, 1, LINEJOIN_DEFAULT, FM_OVERPAINT, FPATH_ALTERNATE, false},
+      {"hatched, wide round line", PATSYM_HATCH, 5, LINEJOIN_ROUND, FM_OVERPAINT, FPATH_ALTERNATE, false},
+      {"winding, mitred", PATSYM_DENSE2, 3, LINEJOIN_MITRE, FM_OVERPAINT, FPATH_WINDING, false},
+      {"blank pattern", PATSYM_BLANK, 2, LINEJOIN_DEFAULT, FM_OVERPAINT, FPATH_ALTERNATE, false},
+      {"path set aside", PATSYM_DIAG1, 1, LINEJOIN_DEFAULT, FM_OVERPAINT, FPATH_ALTERNATE, true},
+      {"exclusive-or", PATSYM_SOLID, 3, LINEJOIN_DEFAULT, FM_XOR, FPATH_ALTERNATE, false},
+      {"leave alone", PATSYM_SOLID, 1, LINEJOIN_DEFAULT, FM_LEAVEALONE, FPATH_ALTERNATE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Space once(80, 70), twice(80, 70);
+    for (HPS ps : {once.hps, twice.hps}) {
+      GpiCreateLogColorTable(ps, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr);
+      // Something under the figure, for the mixes to meet.
+      const RECTL under{20, 20, 60, 40};
+      WinFillRect(ps, &under, 0x808080);
+      GpiSetLineWidthGeom(ps, c.lineWidth);
+      GpiSetLineJoin(ps, c.lineJoin);
+      GpiSetMix(ps, c.mix);
+    }
+    // A self-crossing figure, so that the fill rule shows.
+    auto figure = [](HPS ps) {
+      move(ps, 10, 10);
+      POINTL pts[4] = {{70, 10}, {20, 60}, {40, 0}, {60, 60}};
+      GpiPolyLine(ps, 4, pts);
+    };
+    auto start = [&](HPS ps) {
+      GpiSetPattern(ps, c.pattern);
+      GpiSetColor(ps, 0x0000A0);
+      GpiBeginPath(ps, 1);
+      figure(ps);
+      GpiCloseFigure(ps);
+      GpiEndPath(ps);
+    };
+    start(once);
+    if (c.callBetween) GpiQueryColor(once);
+    ASSERT_EQ(GpiFillStrokePath(once, 1, c.options, 0x00C000), GPI_OK);
+    EXPECT_EQ(GpiQueryPattern(once), PATSYM_SOLID);
+    EXPECT_EQ(GpiQueryColor(once), 0x00C000);
+    EXPECT_EQ(GpiFillStrokePath(once, 1, c.options, 0x00C000), GPI_ERROR);  // the path is used up
+
+    start(twice);
+    ASSERT_EQ(GpiFillPath(twice, 1, c.options), GPI_OK);
+    GpiSetPattern(twice, PATSYM_SOLID);
+    GpiSetColor(twice, 0x00C000);
+    GpiBeginPath(twice, 1);
+    figure(twice);
+    GpiCloseFigure(twice);
+    GpiEndPath(twice);
+    ASSERT_EQ(GpiStrokePath(twice, 1, 0), GPI_OK);
+
+    EXPECT_TRUE(pixels(once) == pixels(twice));
+  }
+}
+
 TEST(Figures, AreasAndFullArcs) {
   Space ps(60, 60);
   GpiSetColor(ps, CLR_RED);
