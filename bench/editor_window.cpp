@@ -27,6 +27,7 @@
 #include "VK_POLYL.h"
 #include "VK_VCOORD.h"
 #include "bench_common.h"
+#include "bench_grid.h"
 #include "pm_display.h"
 #include "pmwin.h"
 #include "vk_geint.h"
@@ -39,24 +40,6 @@ namespace {
 
 const int W = 1280, H = 800;
 const int kObjects = 100000, kPerObject = 10;
-const uint32_t kColours[8] = {0xC04040, 0x40C040, 0x4040C0, 0xC0C040, 0x40C0C0, 0xC040C0, 0x808080, 0xE0A060};
-
-VK_GELEMENT* rectangleElement(const VK_RECTANGLE& r, uint32_t colour) {
-  VK_GELEMENT* e = new VK_GELEMENT(r.LowerLeft());
-  VK_POLYLINE* p = new VK_POLYLINE();
-  VK_POINT v[4] = {VK_POINT(r.x2, r.y1), VK_POINT(r.x2, r.y2), VK_POINT(r.x1, r.y2), VK_POINT(r.x1, r.y1)};
-  p->SetData(v, 4);
-  p->RecalcInsideCover();
-  e->Append(p);
-  e->CorrectCover();
-  VK_TEXTURE* t = e->GetTexture();
-  t->SetMode(VK_TEXTURE::FillAndStroke);
-  t->SetPattern(PATSYM_SOLID);
-  t->SetBackColor(colour);
-  t->SetForeColor(0x000000);
-  return e;
-}
-
 // The window with its picture: objects in a 400 × 250 grid of cells over the paper, each
 // object's ten rectangles (2 to 7 units a side) in its cell and reaching into the next ones.
 struct Scene {
@@ -68,22 +51,8 @@ struct Scene {
     PMDISPLAYCONFIG cfg{PMDISPLAY_HEADLESS, W, H, "bench"};
     pmConfigureDisplay(&cfg);
     app = new VK_APPLICATION;
-    std::mt19937 rng(2026);
     VK_SLIST list;
-    const VK_RECTANGLE& paper = VK_GEDITOR_INTERFACE::PaperRectangle;
-    const double cw = (paper.x2 + 1) / 400.0, ch = (paper.y2 + 1) / 250.0;
-    for (int k = 0; k < kObjects; ++k) {
-      VK_GOBJECT* o = new VK_GOBJECT;
-      const int32_t cx = (int32_t)((k % 400) * cw), cy = (int32_t)((k / 400) * ch);
-      for (int i = 0; i < kPerObject; ++i) {
-        const int32_t w = 2 + (int32_t)(rng() % 6), h = 2 + (int32_t)(rng() % 6);
-        const int32_t x = cx + (int32_t)(rng() % 7), y = cy + (int32_t)(rng() % 9);
-        o->Append(rectangleElement(VK_RECTANGLE(x, y, x + w - 1, y + h - 1), kColours[rng() % 8]));
-      }
-      o->CorrectCover();
-      list.Append(o);
-      objects.push_back(o);
-    }
+    vkbench::gridPicture(list, kObjects, kPerObject, &objects);
     win = new VK_GEDITOR_INTERFACE(VK_VCOORD(0, 0, W, H));
     win->TakePicture(list);
     win->SystemCreate();
@@ -229,38 +198,10 @@ void Repaint_ours(benchmark::State& state) {
   undoView((int)state.range(0));
 }
 
-struct Poly {
-  double x[5], y[5];
-  double r, g, b;
-};
-
-void collect(VK_GELEMENT* e, void* data) { static_cast<std::vector<VK_GELEMENT*>*>(data)->push_back(e); }
-
 void Repaint_peer(benchmark::State& state) {
   VK_GEDITOR_INTERFACE* win = scene().win;
   setView((int)state.range(0));
-  // What the window shows: its rectangle in paper units, the elements there bottom first.
-  const VK_TRANSFORM_MATRIX& m = win->GetViewMatrix();
-  const double a = m.fxM11 / 65536.0, d = m.fxM22 / 65536.0;
-  const VK_RECTANGLE visible((int32_t)std::floor((0 - m.lM31) / a) - 1, (int32_t)std::floor((0 - m.lM32) / d) - 1,
-                             (int32_t)std::ceil((W - 1 - m.lM31) / a) + 1, (int32_t)std::ceil((H - 1 - m.lM32) / d) + 1);
-  VK_ZSELECT_TREE t;
-  win->GetZOrder()->Select(visible, t);
-  std::vector<VK_GELEMENT*> v;
-  t.ApplyDec(collect, &v);
-  std::vector<Poly> polys;
-  for (VK_GELEMENT* e : v) {
-    const VK_POLYLINE* p = static_cast<VK_POLYLINE*>(e->First());
-    const VK_POINT pts[5] = {e->GetFirstPoint(), (*p)[0], (*p)[1], (*p)[2], (*p)[3]};
-    Poly q;
-    for (int i = 0; i < 5; ++i) {
-      q.x[i] = std::round(pts[i].x * a + m.lM31) + 0.5;
-      q.y[i] = H - 0.5 - std::round(pts[i].y * d + m.lM32);
-    }
-    const uint32_t c = e->GetTexture()->GetBackColor();
-    q.r = (c >> 16 & 0xFF) / 255.0, q.g = (c >> 8 & 0xFF) / 255.0, q.b = (c & 0xFF) / 255.0;
-    polys.push_back(q);
-  }
+  const std::vector<vkbench::Poly> polys = vkbench::visiblePolys(win, W, H);
   undoView((int)state.range(0));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
@@ -270,15 +211,7 @@ void Repaint_peer(benchmark::State& state) {
   for (auto _ : state) {
     cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
     cairo_paint(cr);
-    for (const Poly& q : polys) {
-      cairo_move_to(cr, q.x[0], q.y[0]);
-      for (int i = 1; i < 5; ++i) cairo_line_to(cr, q.x[i], q.y[i]);
-      cairo_close_path(cr);
-      cairo_set_source_rgb(cr, q.r, q.g, q.b);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_stroke(cr);
-    }
+    vkbench::drawPolys(cr, polys);
     cairo_surface_flush(surface);
   }
   state.counters["elements"] = (double)polys.size();

@@ -31,6 +31,7 @@
 #include "VK_POLYL.h"
 #include "VK_PSPACE.h"
 #include "bench_common.h"
+#include "bench_polys.h"
 #include "pm_surface.h"
 #include "vk_zord.h"
 
@@ -325,10 +326,7 @@ void paintOurs(benchmark::State& state, bool whole) {
 }
 
 // The same elements, bottom first, as device polygons with their colours.
-struct Poly {
-  double x[5], y[5];
-  double r, g, b;
-};
+using vkbench::Poly;
 
 std::vector<Poly> prepared(const Scene& s, const VK_RECTANGLE& area) {
   VK_ZSELECT_TREE t;
@@ -374,15 +372,7 @@ void paintPeer(benchmark::State& state, bool whole) {
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    for (const Poly& q : polys) {
-      cairo_move_to(cr, q.x[0], q.y[0]);
-      for (int i = 1; i < 5; ++i) cairo_line_to(cr, q.x[i], q.y[i]);
-      cairo_close_path(cr);
-      cairo_set_source_rgb(cr, q.r, q.g, q.b);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_stroke(cr);
-    }
+    vkbench::drawPolys(cr, polys);
     cairo_restore(cr);
     cairo_surface_flush(surface);
   }
