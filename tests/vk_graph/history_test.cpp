@@ -13,9 +13,11 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,7 +186,9 @@ class History : public desktest::Desk {
       all.insert(all.end(), es.rbegin(), es.rend());
     }
     VK_ZSELECT_TREE everything;
-    index->Select(VK_RECTANGLE(-1000000, -1000000, 1000000, 1000000), everything);
+    // Scaling scenarios can throw elements millions of units off the paper.
+    const int32_t far = std::numeric_limits<int32_t>::max();
+    index->Select(VK_RECTANGLE(-far, -far, far, far), everything);
     std::vector<VK_GELEMENT*> read;
     everything.ApplyDec(collect, &read);
     ASSERT_EQ(read, all);
@@ -213,6 +217,7 @@ class History : public desktest::Desk {
     cairo_surface_flush(s);
     const int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
+    screenWidth = p[1].x - p[0].x;
     std::string px;
     for (LONG y = p[0].y; y < p[1].y; ++y)
       px.append(reinterpret_cast<const char*>(d) + (size_t)(h - 1 - y) * stride + 4 * (size_t)p[0].x,
@@ -224,7 +229,7 @@ class History : public desktest::Desk {
   // from a repaint of all of it in a few pixels on figure edges and exclusive-or marks with no
   // undo involved (up to about 40 seen); a figure left unpainted or painted from a stale index
   // differs by its whole outline (hundreds).
-  void expectScreenIsAFreshRepaint() {
+  void expectScreenIsAFreshRepaint(size_t allowed = 64) {
     RECTL update{0, 0, 0, 0};
     const bool invalid = WinQueryUpdateRect(win->GetHandle(), &update) && update.xRight > update.xLeft &&
                          update.yTop > update.yBottom;
@@ -237,8 +242,17 @@ class History : public desktest::Desk {
     }
     ASSERT_EQ(shown.size(), fresh.size());
     size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i += 4) differing += shown.compare(i, 4, fresh, i, 4) != 0;
-    EXPECT_LE(differing, 64u) << "the screen differs from a fresh repaint in " << differing << " pixels";
+    // Where they differ, in pixels from the window's top left corner.
+    long x1 = LONG_MAX, y1 = LONG_MAX, x2 = -1, y2 = -1;
+    for (size_t i = 0; i < shown.size(); i += 4) {
+      if (shown.compare(i, 4, fresh, i, 4) == 0) continue;
+      ++differing;
+      const long x = static_cast<long>(i / 4) % screenWidth, y = static_cast<long>(i / 4) / screenWidth;
+      x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+    EXPECT_LE(differing, allowed) << "the screen differs from a fresh repaint in " << differing << " pixels, within ("
+                              << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << "); repainted: (" << update.xLeft << ", "
+                              << update.yBottom << ")-(" << update.xRight << ", " << update.yTop << ") from the lower left";
   }
 
   VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {
@@ -263,6 +277,7 @@ class History : public desktest::Desk {
     if (!e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 4)(rng)];
     VK_ROOT_EDITOR* root = win->GetRoot();
+    doing = "root editor row " + std::to_string(row);
     root->FreezScenario(&VK_ROOT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
     std::uniform_int_distribution<int> d(-40, 40);
@@ -287,6 +302,7 @@ class History : public desktest::Desk {
     VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
     if (!oe || !e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
+    doing = "object editor row " + std::to_string(row);
     win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
@@ -387,6 +403,11 @@ class History : public desktest::Desk {
 
   void randomAction(std::mt19937& rng) {
     const int kind = std::uniform_int_distribution<int>(0, 11)(rng);
+    static const char* const names[] = {"root scenario", "root scenario", "object scenario", "object scenario",
+                                        "object scenario", "vertex move", "vertex move", "new object",
+                                        "rename", "browser drag", "rectangle", "select"};
+    doing = names[kind];
+    SCOPED_TRACE(doing);
     switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
@@ -397,6 +418,10 @@ class History : public desktest::Desk {
       case 10: rectangle(rng); break;
       default: select(rng); break;
     }
+    if (HasFatalFailure()) return;
+    // Between actions no scenario is half done: what the window shows is what it paints.
+    SCOPED_TRACE(doing);
+    expectScreenIsAFreshRepaint();
   }
 
   void oracle(unsigned seed, int actions) {
@@ -408,7 +433,10 @@ class History : public desktest::Desk {
     EXPECT_EQ(h->Steps(), 0u);
     states.assign(1, picture());
     for (int k = 0; k < actions; ++k) {
-      randomAction(rng);
+      {
+        SCOPED_TRACE("action " + std::to_string(k));
+        randomAction(rng);
+      }
       if (HasFatalFailure()) return;
       // Every change made so far is a step: the last step holds the picture as it is.
       win->NoteChanges();
@@ -435,6 +463,9 @@ class History : public desktest::Desk {
   }
 
   VK_GEDITOR_INTERFACE* win = nullptr;
+  long screenWidth = 1;
+  // What the random action does, for failure messages.
+  std::string doing;
   std::unique_ptr<VK_FRAME> frame;
   SCENARIO_DEF* objectSlots = nullptr;
   std::vector<SCENARIO_DEF*> rootSaved, objectSaved;
@@ -449,6 +480,21 @@ TEST_F(History, SeededRunsUndoAndRedoByteForByte) {
   for (int s = first; s < first + seeds; ++s) {
     oracle(static_cast<unsigned>(s), 40);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The object's marks belong to "Edit Element"; freezing a colour or texture pick starts it at
+// once, and it draws no marks, so they must be gone before it starts.
+TEST_F(History, FreezingAPickTakesTheObjectsMarksAway) {
+  take({objectOf("A", {square(100, 100, 50), square(300, 150, 40)})});
+  VK_GOBJECT_EDITOR* oe = win->GetRoot()->GetObjectEditor();
+  ASSERT_NE(oe, nullptr);
+  send(VK_SC_MOVE, {120, 120});
+  for (int row : {VK_GOBJECT_EDITOR::ForeColorRow, VK_GOBJECT_EDITOR::BackColorRow, VK_GOBJECT_EDITOR::TextureRow,
+                  VK_GOBJECT_EDITOR::EditElementRow}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
+    expectScreenIsAFreshRepaint(0);
   }
 }
 

@@ -294,6 +294,22 @@ vk_boolean VK_GOBJECT_EDITOR::ShowMenu(const VK_POINT& point, unsigned long kind
 }
 
 vk_boolean VK_GOBJECT_EDITOR::FreezScenario(SCENARIO_DEF* row) {
+  // The feedback goes before the scenario that drew it: the object's marks stay drawn after
+  // "Edit Element" stops, and a colour pick started at once below would never erase them.
+  bool shown = false;
+  if (space) {
+    space->XORDrawingOn();
+    shown = HideXOR(*space, nullptr) != 0;
+  }
+  const vk_boolean frozen = freezAndStart(row);
+  if (shown) {
+    space->XORDrawingOn();
+    ShowXOR(*space, nullptr);
+  }
+  return frozen;
+}
+
+vk_boolean VK_GOBJECT_EDITOR::freezAndStart(SCENARIO_DEF* row) {
   if (!VK_GRAPHICAL_EDITOR::FreezScenario(row)) return 0;
   if (!window) return 1;
   const VK_SCENARIO_HANDLER h = row->handler;
