@@ -33,6 +33,9 @@
 #include "vk_geint.h"
 #include "vk_ghist.h"
 #include "vk_goedt.h"
+#include "vk_gtext.h"
+#include "vk_txtur.h"
+#include "VK_EVENT.h"
 #include "vk_oview.h"
 #include "vk_redt.h"
 #include "vk_zord.h"
@@ -108,10 +111,12 @@ class History : public desktest::Desk {
     run();
     objectSlots = VK_GOBJECT_EDITOR::table();
     saveSlots();
+    savedTexture = VK_GELEMENT::GetDefaultTexture();
   }
   void TearDown() override {
     if (win) win->GetRoot()->RemoveScenario();
     restoreSlots();
+    VK_GELEMENT::SetDefaultTexture(savedTexture);
     frame.reset();
     Desk::TearDown();
   }
@@ -296,15 +301,20 @@ class History : public desktest::Desk {
                                VK_GOBJECT_EDITOR::KillRow,      VK_GOBJECT_EDITOR::PopUpRow,
                                VK_GOBJECT_EDITOR::ForeColorRow, VK_GOBJECT_EDITOR::BackColorRow,
                                VK_GOBJECT_EDITOR::RoteRow,      VK_GOBJECT_EDITOR::ScaleRow,
-                               VK_GOBJECT_EDITOR::VertShiftRow};
+                               VK_GOBJECT_EDITOR::VertShiftRow, VK_GOBJECT_EDITOR::TextureRow};
     VK_ROOT_EDITOR* root = win->GetRoot();
     VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
     VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
     if (!oe || !e) return;
-    const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
+    const int row = rows[std::uniform_int_distribution<int>(0, 9)(rng)];
     doing = "object editor row " + std::to_string(row);
     win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
+    // A sample of the texture palette: a pattern and a line width.
+    VK_TEXTURE sample;
+    sample.SetPattern(static_cast<uint16_t>(std::uniform_int_distribution<int>(1, 16)(rng)));
+    sample.SetLineWidth(std::uniform_int_distribution<int32_t>(0, 4)(rng));
+    win->SetTexture(&sample, nullptr, 0, nullptr);
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
     std::uniform_int_distribution<int> d(-40, 40);
@@ -382,16 +392,100 @@ class History : public desktest::Desk {
     settle();
   }
 
-  // The creation command "Rectangle", then the rectangle dragged out on the paper.
-  void rectangle(std::mt19937& rng) {
-    win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
-    settle();
+  enum Creation { Rectangle, Polyline, Arc, Text, LibElement, LibObject, LibSubObject, Creations };
+  // A creation command of the workplace menu, then the new element drawn or placed with the
+  // pointer; the library dialogs' and the text setup's answers are handed over as those
+  // dialogs hand them.
+  void create(Creation kind, VK_POINT a, VK_POINT b) {
+    const VK_POINT mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    switch (kind) {
+      case Rectangle:
+        win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      case Polyline:
+      case Arc: {
+        VK_EVENT command(kind == Polyline ? 106 : 109);
+        win->CreateElementUseEdge(nullptr, &command, 0, nullptr);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_LEFT, VK_POINT(b.x, a.y));
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        if (kind == Polyline) send(VK_SC_RIGHT, b);
+        break;
+      }
+      case Text: {
+        root->SetCreationScenario(WM_BUTTON1CLICK, VK_POINT(-1, -1));
+        VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+        if (!oe) return;
+        VK_GTEXT* text = new VK_GTEXT;
+        text->SetName(VK_STRING("Text"));
+        oe->CreateElementAsText(text);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      case LibElement: {
+        root->SetCreationScenario(WM_BUTTON1CLICK, VK_POINT(-1, -1));
+        VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+        if (!oe) return;
+        oe->CreateElementUseLib(square(a.x, a.y, 20 + (b.x - a.x) / 2));
+        settle();
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      case LibObject:
+      case LibSubObject: {
+        VK_GOBJECT* lib = objectOf("From lib", {square(a.x, a.y, 30), square(a.x + 10, a.y + 40, 20)});
+        lib->AppendSubObject(objectOf("Part", {square(a.x + 40, a.y, 15)}));
+        win->AddObjectFromLib(lib, root->GetCurrentObject(), kind == LibSubObject ? 1 : 0);
+        settle();
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void creation(std::mt19937& rng) {
     std::uniform_int_distribution<int> x(40, 480), y(40, 330), side(15, 60);
+    const Creation kind = static_cast<Creation>(std::uniform_int_distribution<int>(0, Creations - 1)(rng));
+    doing = "creation " + std::to_string(kind);
     const VK_POINT a(x(rng), y(rng)), b(a.x + side(rng), a.y + side(rng));
-    send(VK_SC_LEFT, a);
-    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
-    send(VK_SC_MOVE, b);
-    send(VK_SC_LEFT, b);
+    create(kind, a, b);
+  }
+
+  // The object browser's "new object" commands on a random object: a new first sub-object or
+  // next brother, its name typed into the name field the command opens.
+  void browserAdd(std::mt19937& rng) {
+    VK_OBJECT_VIEW* view = win->GetObjectView();
+    if (!view || !view->GetHandle()) return;
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    view->SelectObject(objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]);
+    settle();
+    VK_EVENT command(rng() % 2 ? VK_OBJECT_VIEW::NewChild : VK_OBJECT_VIEW::NewBrother);
+    view->AddObject(nullptr, &command, 0, nullptr);
+    settle();
+    script("char Added" + std::to_string(rng() % 100) + "\nkey enter\n");
+    run();
+    win->NoteChanges();
+    settle();
   }
 
   void select(std::mt19937& rng) {
@@ -402,10 +496,11 @@ class History : public desktest::Desk {
   }
 
   void randomAction(std::mt19937& rng) {
-    const int kind = std::uniform_int_distribution<int>(0, 11)(rng);
+    const int kind = std::uniform_int_distribution<int>(0, 13)(rng);
     static const char* const names[] = {"root scenario", "root scenario", "object scenario", "object scenario",
                                         "object scenario", "vertex move", "vertex move", "new object",
-                                        "rename", "browser drag", "rectangle", "select"};
+                                        "rename", "browser drag", "creation", "select", "creation",
+                                        "browser add"};
     doing = names[kind];
     SCOPED_TRACE(doing);
     switch (kind) {
@@ -415,7 +510,8 @@ class History : public desktest::Desk {
       case 7: newObject(rng); break;
       case 8: rename(rng); break;
       case 9: browserDrag(rng); break;
-      case 10: rectangle(rng); break;
+      case 10: case 12: creation(rng); break;
+      case 13: browserAdd(rng); break;
       default: select(rng); break;
     }
     if (HasFatalFailure()) return;
@@ -469,6 +565,7 @@ class History : public desktest::Desk {
   std::unique_ptr<VK_FRAME> frame;
   SCENARIO_DEF* objectSlots = nullptr;
   std::vector<SCENARIO_DEF*> rootSaved, objectSaved;
+  VK_TEXTURE savedTexture;
   // The stored picture at the start and after each step.
   std::vector<std::string> states;
 };
@@ -495,6 +592,33 @@ TEST_F(History, FreezingAPickTakesTheObjectsMarksAway) {
     SCOPED_TRACE("row " + std::to_string(row));
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
     expectScreenIsAFreshRepaint(0);
+  }
+}
+
+// Each creation, however many clicks it takes, is one step: one undo takes the new element or
+// object away entirely, one redo brings it back as it was made.
+TEST_F(History, EachCreationIsOneStep) {
+  for (int kind = 0; kind < Creations; ++kind) {
+    SCOPED_TRACE("creation " + std::to_string(kind));
+    take({objectOf("A", {square(100, 100, 50)}), objectOf("B", {square(300, 100, 50)})});
+    states.assign(1, picture());
+    create(static_cast<Creation>(kind), VK_POINT(200, 220), VK_POINT(260, 270));
+    if (HasFatalFailure()) return;
+    win->NoteChanges();
+    ASSERT_EQ(win->GetHistory()->UndoSteps(), 1u);
+    ASSERT_EQ(states.size(), 2u);
+    const std::string made = picture();
+    ASSERT_TRUE(made == states[1]);
+    ASSERT_GT(made.size(), states[0].size()) << "nothing was made";
+    ASSERT_TRUE(win->Undo());
+    EXPECT_FALSE(win->CanUndo());
+    EXPECT_TRUE(picture() == states[0]);
+    expectIndexAgrees();
+    expectScreenIsAFreshRepaint();
+    ASSERT_TRUE(win->Redo());
+    EXPECT_TRUE(picture() == made);
+    expectIndexAgrees();
+    expectScreenIsAFreshRepaint();
   }
 }
 
