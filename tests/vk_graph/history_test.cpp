@@ -622,6 +622,32 @@ TEST_F(History, EachCreationIsOneStep) {
   }
 }
 
+// A scale started on the centre has no distance to divide by: the element and the object keep
+// their size (before, they were thrown millions of units away).
+TEST_F(History, ScalingStartedOnTheCentreKeepsTheSize) {
+  for (bool object : {false, true}) {
+    SCOPED_TRACE(object ? "object editor" : "root editor");
+    take({objectOf("A", {square(100, 100, 50)})});
+    const std::string before = picture();
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    if (object)
+      root->GetObjectEditor()->FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::ScaleRow]);
+    else
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::ScaleRow]);
+    send(VK_SC_LEFT, {125, 125});
+    send(VK_SC_MOVE, {165, 150});
+    send(VK_SC_LEFT, {165, 150});
+    const VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+    EXPECT_EQ(a->GetCover(), VK_RECTANGLE(100, 100, 150, 150));
+    EXPECT_TRUE(picture() == before);
+    expectIndexAgrees();
+    if (object)
+      root->GetObjectEditor()->FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::EditElementRow]);
+    else
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+  }
+}
+
 TEST_F(History, UndoEndsARunningScenarioFirst) {
   take({objectOf("A", {square(100, 100, 50)}), objectOf("B", {square(300, 100, 50)})});
   VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
