@@ -555,8 +555,7 @@ class History : public desktest::Desk {
       expectIndexAgrees();
       expectScreenIsAFreshRepaint();
     }
-    EXPECT_FALSE(win->CanRedo());
-  }
+    EXPECT_FALSE(win->CanRedo());  }
 
   VK_GEDITOR_INTERFACE* win = nullptr;
   long screenWidth = 1;
@@ -685,6 +684,9 @@ TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
   win->AddNewObject(nullptr, "E");
   EXPECT_FALSE(win->CanRedo());
   EXPECT_EQ(h->Steps(), 2u);  // B, E
+  // Objects taken out and placed again are filed one by one; the index is never rebuilt.
+  EXPECT_EQ(h->IndexRebuilds(), 0u);
+  expectIndexAgrees();
   const size_t one = h->HeldBytes() / 2;
   // A cap below two steps keeps the newest only: undo takes away E and stops.
   win->SetHistoryLimit(one + one / 2);
