@@ -1,11 +1,13 @@
 // Undo and redo through the editor window. The oracle: from a picture, a seeded random run of
-// scenarios and commands (root and object editor scenarios, vertex moves, the "Rectangle"
-// command, new objects, renames, drags in the browser), the stored picture kept after each
-// event; an event that changes the picture makes exactly one step, and one that does not makes
-// none. Undoing all the way gives back, byte for byte, the stored picture at each point on the
-// way; redoing all the way gives back each again up to the last. After every step, undo and
-// redo the index agrees with a reading of the tree; after every undo and redo the screen agrees
-// with a fresh repaint.
+// scenarios and commands (root and object editor scenarios with colour and texture picks,
+// vertex moves, the creation commands: rectangles, polylines, arcs, texts, library elements and
+// library objects, new objects, the browser's new-object commands, renames, drags in the
+// browser), the stored picture kept after each event; an event that changes the picture makes
+// exactly one step, and one that does not makes none (a creation is one step however many
+// clicks it takes). Undoing all the way gives back, byte for byte, the stored picture at each
+// point on the way; redoing all the way gives back each again up to the last. After every step,
+// undo and redo the index agrees with a reading of the tree; after every action, undo and redo
+// the screen agrees with a fresh repaint.
 //
 // VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command (from seed 1, or
 // from VK_HISTORY_FIRST_SEED).
@@ -671,6 +673,21 @@ TEST_F(History, UndoEndsARunningScenarioFirst) {
   ASSERT_TRUE(win->Redo());
   EXPECT_TRUE(picture() == states[1]);
   root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+
+  // A rectangle half dragged out: the undo ends it where it was dragged, and takes it away
+  // whole.
+  send(VK_SC_LEFT, {125, 125});
+  win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+  send(VK_SC_LEFT, {200, 220});
+  send(VK_SC_MOVE, {240, 260});
+  ASSERT_EQ(win->GetHistory()->UndoSteps(), 1u);
+  ASSERT_TRUE(win->Undo());
+  EXPECT_TRUE(picture() == states[1]);
+  expectIndexAgrees();
+  ASSERT_TRUE(win->Redo());
+  EXPECT_TRUE(picture() != states[1]);
+  EXPECT_FALSE(win->CanRedo());
+  expectIndexAgrees();
 }
 
 TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
