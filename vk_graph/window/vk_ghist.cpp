@@ -637,6 +637,7 @@ bool VK_EDIT_HISTORY::apply(const Step& step, bool forward) {
     VK_GOBJECT* o = detach(*paper, p.path);
     if (!o) {
       ok = false;
+      touched.rebuild = true;
       return;
     }
     if (p.form)
@@ -648,7 +649,8 @@ bool VK_EDIT_HISTORY::apply(const Step& step, bool forward) {
     VK_GOBJECT* o = p.form ? build(*p.form) : stash[p.move];
     if (!o || !attach(*paper, p.path, o)) ok = false;
     if (!p.form) stash[p.move] = nullptr;
-    if (!ok || touched.rebuild) return;
+    if (!ok) touched.rebuild = true;
+    if (touched.rebuild) return;
     const VK_GOBJECT* below = preorderBefore(*paper, o);
     if (!below || !index || !index->InsertAfter(below, o, 1)) touched.rebuild = true;
   };
