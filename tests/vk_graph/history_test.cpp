@@ -1,11 +1,13 @@
 // Undo and redo through the editor window. The oracle: from a picture, a seeded random run of
-// scenarios and commands (root and object editor scenarios, vertex moves, the "Rectangle"
-// command, new objects, renames, drags in the browser), the stored picture kept after each
-// event; an event that changes the picture makes exactly one step, and one that does not makes
-// none. Undoing all the way gives back, byte for byte, the stored picture at each point on the
-// way; redoing all the way gives back each again up to the last. After every step, undo and
-// redo the index agrees with a reading of the tree; after every undo and redo the screen agrees
-// with a fresh repaint.
+// scenarios and commands (root and object editor scenarios with colour and texture picks,
+// vertex moves, the creation commands: rectangles, polylines, arcs, texts, library elements and
+// library objects, new objects, the browser's new-object commands, renames, drags in the
+// browser), the stored picture kept after each event; an event that changes the picture makes
+// exactly one step, and one that does not makes none (a creation is one step however many
+// clicks it takes). Undoing all the way gives back, byte for byte, the stored picture at each
+// point on the way; redoing all the way gives back each again up to the last. After every step,
+// undo and redo the index agrees with a reading of the tree; after every action, undo and redo
+// the screen agrees with a fresh repaint.
 //
 // VK_HISTORY_SEEDS=N runs N seeds instead of the few of the test command (from seed 1, or
 // from VK_HISTORY_FIRST_SEED).
@@ -13,9 +15,11 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +35,9 @@
 #include "vk_geint.h"
 #include "vk_ghist.h"
 #include "vk_goedt.h"
+#include "vk_gtext.h"
+#include "vk_txtur.h"
+#include "VK_EVENT.h"
 #include "vk_oview.h"
 #include "vk_redt.h"
 #include "vk_zord.h"
@@ -106,10 +113,12 @@ class History : public desktest::Desk {
     run();
     objectSlots = VK_GOBJECT_EDITOR::table();
     saveSlots();
+    savedTexture = VK_GELEMENT::GetDefaultTexture();
   }
   void TearDown() override {
     if (win) win->GetRoot()->RemoveScenario();
     restoreSlots();
+    VK_GELEMENT::SetDefaultTexture(savedTexture);
     frame.reset();
     Desk::TearDown();
   }
@@ -184,7 +193,9 @@ class History : public desktest::Desk {
       all.insert(all.end(), es.rbegin(), es.rend());
     }
     VK_ZSELECT_TREE everything;
-    index->Select(VK_RECTANGLE(-1000000, -1000000, 1000000, 1000000), everything);
+    // Scaling scenarios can throw elements millions of units off the paper.
+    const int32_t far = std::numeric_limits<int32_t>::max();
+    index->Select(VK_RECTANGLE(-far, -far, far, far), everything);
     std::vector<VK_GELEMENT*> read;
     everything.ApplyDec(collect, &read);
     ASSERT_EQ(read, all);
@@ -213,6 +224,7 @@ class History : public desktest::Desk {
     cairo_surface_flush(s);
     const int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
+    screenWidth = p[1].x - p[0].x;
     std::string px;
     for (LONG y = p[0].y; y < p[1].y; ++y)
       px.append(reinterpret_cast<const char*>(d) + (size_t)(h - 1 - y) * stride + 4 * (size_t)p[0].x,
@@ -224,7 +236,7 @@ class History : public desktest::Desk {
   // from a repaint of all of it in a few pixels on figure edges and exclusive-or marks with no
   // undo involved (up to about 40 seen); a figure left unpainted or painted from a stale index
   // differs by its whole outline (hundreds).
-  void expectScreenIsAFreshRepaint() {
+  void expectScreenIsAFreshRepaint(size_t allowed = 64) {
     RECTL update{0, 0, 0, 0};
     const bool invalid = WinQueryUpdateRect(win->GetHandle(), &update) && update.xRight > update.xLeft &&
                          update.yTop > update.yBottom;
@@ -237,8 +249,17 @@ class History : public desktest::Desk {
     }
     ASSERT_EQ(shown.size(), fresh.size());
     size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i += 4) differing += shown.compare(i, 4, fresh, i, 4) != 0;
-    EXPECT_LE(differing, 64u) << "the screen differs from a fresh repaint in " << differing << " pixels";
+    // Where they differ, in pixels from the window's top left corner.
+    long x1 = LONG_MAX, y1 = LONG_MAX, x2 = -1, y2 = -1;
+    for (size_t i = 0; i < shown.size(); i += 4) {
+      if (shown.compare(i, 4, fresh, i, 4) == 0) continue;
+      ++differing;
+      const long x = static_cast<long>(i / 4) % screenWidth, y = static_cast<long>(i / 4) / screenWidth;
+      x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+    EXPECT_LE(differing, allowed) << "the screen differs from a fresh repaint in " << differing << " pixels, within ("
+                              << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << "); repainted: (" << update.xLeft << ", "
+                              << update.yBottom << ")-(" << update.xRight << ", " << update.yTop << ") from the lower left";
   }
 
   VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {
@@ -263,6 +284,7 @@ class History : public desktest::Desk {
     if (!e) return;
     const int row = rows[std::uniform_int_distribution<int>(0, 4)(rng)];
     VK_ROOT_EDITOR* root = win->GetRoot();
+    doing = "root editor row " + std::to_string(row);
     root->FreezScenario(&VK_ROOT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
     std::uniform_int_distribution<int> d(-40, 40);
@@ -281,14 +303,20 @@ class History : public desktest::Desk {
                                VK_GOBJECT_EDITOR::KillRow,      VK_GOBJECT_EDITOR::PopUpRow,
                                VK_GOBJECT_EDITOR::ForeColorRow, VK_GOBJECT_EDITOR::BackColorRow,
                                VK_GOBJECT_EDITOR::RoteRow,      VK_GOBJECT_EDITOR::ScaleRow,
-                               VK_GOBJECT_EDITOR::VertShiftRow};
+                               VK_GOBJECT_EDITOR::VertShiftRow, VK_GOBJECT_EDITOR::TextureRow};
     VK_ROOT_EDITOR* root = win->GetRoot();
     VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
     VK_GELEMENT* e = randomElement(rng, root->GetCurrentObject());
     if (!oe || !e) return;
-    const int row = rows[std::uniform_int_distribution<int>(0, 8)(rng)];
+    const int row = rows[std::uniform_int_distribution<int>(0, 9)(rng)];
+    doing = "object editor row " + std::to_string(row);
     win->SetDefaultForeColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
     win->SetDefaultBackColor(std::uniform_int_distribution<uint32_t>(0, 0xFFFFFF)(rng));
+    // A sample of the texture palette: a pattern and a line width.
+    VK_TEXTURE sample;
+    sample.SetPattern(static_cast<uint16_t>(std::uniform_int_distribution<int>(1, 16)(rng)));
+    sample.SetLineWidth(std::uniform_int_distribution<int32_t>(0, 4)(rng));
+    win->SetTexture(&sample, nullptr, 0, nullptr);
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
     const VK_POINT a = centre(e);
     std::uniform_int_distribution<int> d(-40, 40);
@@ -366,16 +394,100 @@ class History : public desktest::Desk {
     settle();
   }
 
-  // The creation command "Rectangle", then the rectangle dragged out on the paper.
-  void rectangle(std::mt19937& rng) {
-    win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
-    settle();
+  enum Creation { Rectangle, Polyline, Arc, Text, LibElement, LibObject, LibSubObject, Creations };
+  // A creation command of the workplace menu, then the new element drawn or placed with the
+  // pointer; the library dialogs' and the text setup's answers are handed over as those
+  // dialogs hand them.
+  void create(Creation kind, VK_POINT a, VK_POINT b) {
+    const VK_POINT mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    switch (kind) {
+      case Rectangle:
+        win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      case Polyline:
+      case Arc: {
+        VK_EVENT command(kind == Polyline ? 106 : 109);
+        win->CreateElementUseEdge(nullptr, &command, 0, nullptr);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_LEFT, VK_POINT(b.x, a.y));
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        if (kind == Polyline) send(VK_SC_RIGHT, b);
+        break;
+      }
+      case Text: {
+        root->SetCreationScenario(WM_BUTTON1CLICK, VK_POINT(-1, -1));
+        VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+        if (!oe) return;
+        VK_GTEXT* text = new VK_GTEXT;
+        text->SetName(VK_STRING("Text"));
+        oe->CreateElementAsText(text);
+        settle();
+        send(VK_SC_LEFT, a);
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      case LibElement: {
+        root->SetCreationScenario(WM_BUTTON1CLICK, VK_POINT(-1, -1));
+        VK_GOBJECT_EDITOR* oe = root->GetObjectEditor();
+        if (!oe) return;
+        oe->CreateElementUseLib(square(a.x, a.y, 20 + (b.x - a.x) / 2));
+        settle();
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      case LibObject:
+      case LibSubObject: {
+        VK_GOBJECT* lib = objectOf("From lib", {square(a.x, a.y, 30), square(a.x + 10, a.y + 40, 20)});
+        lib->AppendSubObject(objectOf("Part", {square(a.x + 40, a.y, 15)}));
+        win->AddObjectFromLib(lib, root->GetCurrentObject(), kind == LibSubObject ? 1 : 0);
+        settle();
+        send(VK_SC_MOVE, mid);
+        send(VK_SC_MOVE, b);
+        send(VK_SC_LEFT, b);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void creation(std::mt19937& rng) {
     std::uniform_int_distribution<int> x(40, 480), y(40, 330), side(15, 60);
+    const Creation kind = static_cast<Creation>(std::uniform_int_distribution<int>(0, Creations - 1)(rng));
+    doing = "creation " + std::to_string(kind);
     const VK_POINT a(x(rng), y(rng)), b(a.x + side(rng), a.y + side(rng));
-    send(VK_SC_LEFT, a);
-    send(VK_SC_MOVE, VK_POINT((a.x + b.x) / 2, (a.y + b.y) / 2));
-    send(VK_SC_MOVE, b);
-    send(VK_SC_LEFT, b);
+    create(kind, a, b);
+  }
+
+  // The object browser's "new object" commands on a random object: a new first sub-object or
+  // next brother, its name typed into the name field the command opens.
+  void browserAdd(std::mt19937& rng) {
+    VK_OBJECT_VIEW* view = win->GetObjectView();
+    if (!view || !view->GetHandle()) return;
+    std::vector<VK_GOBJECT*> objects;
+    preorder(*win->GetPaper(), objects);
+    view->SelectObject(objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]);
+    settle();
+    VK_EVENT command(rng() % 2 ? VK_OBJECT_VIEW::NewChild : VK_OBJECT_VIEW::NewBrother);
+    view->AddObject(nullptr, &command, 0, nullptr);
+    settle();
+    script("char Added" + std::to_string(rng() % 100) + "\nkey enter\n");
+    run();
+    win->NoteChanges();
+    settle();
   }
 
   void select(std::mt19937& rng) {
@@ -386,7 +498,13 @@ class History : public desktest::Desk {
   }
 
   void randomAction(std::mt19937& rng) {
-    const int kind = std::uniform_int_distribution<int>(0, 11)(rng);
+    const int kind = std::uniform_int_distribution<int>(0, 13)(rng);
+    static const char* const names[] = {"root scenario", "root scenario", "object scenario", "object scenario",
+                                        "object scenario", "vertex move", "vertex move", "new object",
+                                        "rename", "browser drag", "creation", "select", "creation",
+                                        "browser add"};
+    doing = names[kind];
+    SCOPED_TRACE(doing);
     switch (kind) {
       case 0: case 1: rootScenario(rng); break;
       case 2: case 3: case 4: objectScenario(rng); break;
@@ -394,9 +512,14 @@ class History : public desktest::Desk {
       case 7: newObject(rng); break;
       case 8: rename(rng); break;
       case 9: browserDrag(rng); break;
-      case 10: rectangle(rng); break;
+      case 10: case 12: creation(rng); break;
+      case 13: browserAdd(rng); break;
       default: select(rng); break;
     }
+    if (HasFatalFailure()) return;
+    // Between actions no scenario is half done: what the window shows is what it paints.
+    SCOPED_TRACE(doing);
+    expectScreenIsAFreshRepaint();
   }
 
   void oracle(unsigned seed, int actions) {
@@ -408,7 +531,10 @@ class History : public desktest::Desk {
     EXPECT_EQ(h->Steps(), 0u);
     states.assign(1, picture());
     for (int k = 0; k < actions; ++k) {
-      randomAction(rng);
+      {
+        SCOPED_TRACE("action " + std::to_string(k));
+        randomAction(rng);
+      }
       if (HasFatalFailure()) return;
       // Every change made so far is a step: the last step holds the picture as it is.
       win->NoteChanges();
@@ -431,13 +557,16 @@ class History : public desktest::Desk {
       expectIndexAgrees();
       expectScreenIsAFreshRepaint();
     }
-    EXPECT_FALSE(win->CanRedo());
-  }
+    EXPECT_FALSE(win->CanRedo());  }
 
   VK_GEDITOR_INTERFACE* win = nullptr;
+  long screenWidth = 1;
+  // What the random action does, for failure messages.
+  std::string doing;
   std::unique_ptr<VK_FRAME> frame;
   SCENARIO_DEF* objectSlots = nullptr;
   std::vector<SCENARIO_DEF*> rootSaved, objectSaved;
+  VK_TEXTURE savedTexture;
   // The stored picture at the start and after each step.
   std::vector<std::string> states;
 };
@@ -449,6 +578,74 @@ TEST_F(History, SeededRunsUndoAndRedoByteForByte) {
   for (int s = first; s < first + seeds; ++s) {
     oracle(static_cast<unsigned>(s), 40);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The object's marks belong to "Edit Element"; freezing a colour or texture pick starts it at
+// once, and it draws no marks, so they must be gone before it starts.
+TEST_F(History, FreezingAPickTakesTheObjectsMarksAway) {
+  take({objectOf("A", {square(100, 100, 50), square(300, 150, 40)})});
+  VK_GOBJECT_EDITOR* oe = win->GetRoot()->GetObjectEditor();
+  ASSERT_NE(oe, nullptr);
+  send(VK_SC_MOVE, {120, 120});
+  for (int row : {VK_GOBJECT_EDITOR::ForeColorRow, VK_GOBJECT_EDITOR::BackColorRow, VK_GOBJECT_EDITOR::TextureRow,
+                  VK_GOBJECT_EDITOR::EditElementRow}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
+    expectScreenIsAFreshRepaint(0);
+  }
+}
+
+// Each creation, however many clicks it takes, is one step: one undo takes the new element or
+// object away entirely, one redo brings it back as it was made.
+TEST_F(History, EachCreationIsOneStep) {
+  for (int kind = 0; kind < Creations; ++kind) {
+    SCOPED_TRACE("creation " + std::to_string(kind));
+    take({objectOf("A", {square(100, 100, 50)}), objectOf("B", {square(300, 100, 50)})});
+    states.assign(1, picture());
+    create(static_cast<Creation>(kind), VK_POINT(200, 220), VK_POINT(260, 270));
+    if (HasFatalFailure()) return;
+    win->NoteChanges();
+    ASSERT_EQ(win->GetHistory()->UndoSteps(), 1u);
+    ASSERT_EQ(states.size(), 2u);
+    const std::string made = picture();
+    ASSERT_TRUE(made == states[1]);
+    ASSERT_GT(made.size(), states[0].size()) << "nothing was made";
+    ASSERT_TRUE(win->Undo());
+    EXPECT_FALSE(win->CanUndo());
+    EXPECT_TRUE(picture() == states[0]);
+    expectIndexAgrees();
+    expectScreenIsAFreshRepaint();
+    ASSERT_TRUE(win->Redo());
+    EXPECT_TRUE(picture() == made);
+    expectIndexAgrees();
+    expectScreenIsAFreshRepaint();
+  }
+}
+
+// A scale started on the centre has no distance to divide by: the element and the object keep
+// their size (before, they were thrown millions of units away).
+TEST_F(History, ScalingStartedOnTheCentreKeepsTheSize) {
+  for (bool object : {false, true}) {
+    SCOPED_TRACE(object ? "object editor" : "root editor");
+    take({objectOf("A", {square(100, 100, 50)})});
+    const std::string before = picture();
+    VK_ROOT_EDITOR* root = win->GetRoot();
+    if (object)
+      root->GetObjectEditor()->FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::ScaleRow]);
+    else
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::ScaleRow]);
+    send(VK_SC_LEFT, {125, 125});
+    send(VK_SC_MOVE, {165, 150});
+    send(VK_SC_LEFT, {165, 150});
+    const VK_GOBJECT* a = static_cast<VK_GOBJECT*>(win->GetPaper()->First());
+    EXPECT_EQ(a->GetCover(), VK_RECTANGLE(100, 100, 150, 150));
+    EXPECT_TRUE(picture() == before);
+    expectIndexAgrees();
+    if (object)
+      root->GetObjectEditor()->FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::EditElementRow]);
+    else
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
   }
 }
 
@@ -476,6 +673,21 @@ TEST_F(History, UndoEndsARunningScenarioFirst) {
   ASSERT_TRUE(win->Redo());
   EXPECT_TRUE(picture() == states[1]);
   root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+
+  // A rectangle half dragged out: the undo ends it where it was dragged, and takes it away
+  // whole.
+  send(VK_SC_LEFT, {125, 125});
+  win->CreateElementAsRectangle(nullptr, nullptr, 0, nullptr);
+  send(VK_SC_LEFT, {200, 220});
+  send(VK_SC_MOVE, {240, 260});
+  ASSERT_EQ(win->GetHistory()->UndoSteps(), 1u);
+  ASSERT_TRUE(win->Undo());
+  EXPECT_TRUE(picture() == states[1]);
+  expectIndexAgrees();
+  ASSERT_TRUE(win->Redo());
+  EXPECT_TRUE(picture() != states[1]);
+  EXPECT_FALSE(win->CanRedo());
+  expectIndexAgrees();
 }
 
 TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
@@ -489,6 +701,9 @@ TEST_F(History, NewChangeDropsRedoStepsAndTheCapDropsTheOldest) {
   win->AddNewObject(nullptr, "E");
   EXPECT_FALSE(win->CanRedo());
   EXPECT_EQ(h->Steps(), 2u);  // B, E
+  // Objects taken out and placed again are filed one by one; the index is never rebuilt.
+  EXPECT_EQ(h->IndexRebuilds(), 0u);
+  expectIndexAgrees();
   const size_t one = h->HeldBytes() / 2;
   // A cap below two steps keeps the newest only: undo takes away E and stops.
   win->SetHistoryLimit(one + one / 2);

@@ -294,6 +294,22 @@ vk_boolean VK_GOBJECT_EDITOR::ShowMenu(const VK_POINT& point, unsigned long kind
 }
 
 vk_boolean VK_GOBJECT_EDITOR::FreezScenario(SCENARIO_DEF* row) {
+  // The feedback goes before the scenario that drew it: the object's marks stay drawn after
+  // "Edit Element" stops, and a colour pick started at once below would never erase them.
+  bool shown = false;
+  if (space) {
+    space->XORDrawingOn();
+    shown = HideXOR(*space, nullptr) != 0;
+  }
+  const vk_boolean frozen = freezAndStart(row);
+  if (shown) {
+    space->XORDrawingOn();
+    ShowXOR(*space, nullptr);
+  }
+  return frozen;
+}
+
+vk_boolean VK_GOBJECT_EDITOR::freezAndStart(SCENARIO_DEF* row) {
   if (!VK_GRAPHICAL_EDITOR::FreezScenario(row)) return 0;
   if (!window) return 1;
   const VK_SCENARIO_HANDLER h = row->handler;
@@ -857,6 +873,12 @@ unsigned long VK_GOBJECT_EDITOR::toggleWorking(bool show) {
   return VK_SR_HANDLED;
 }
 
+namespace {
+// A scale by the pointer's distance from the centre against the start's; a start on the
+// centre's line gives no distance to divide by, and that axis keeps its scale.
+double scaleRatio(double now, double base) { return base != 0 ? now / base : 1.0; }
+}  // namespace
+
 unsigned long VK_GOBJECT_EDITOR::transformation(int which, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {
   EDIT_SCENARIO* rec = GetScenario();
   switch (code) {
@@ -895,11 +917,11 @@ unsigned long VK_GOBJECT_EDITOR::transformation(int which, unsigned long code, c
       VK_TRANSFORM_MATRIX m;
       switch (which) {
         case Rote: m.ClockWiseRotation(VkThreePointAngle(p, VK_POINT(c.x, c.y + 30), c) - base1); break;
-        case HorizontalScale: m.HorizontalScaling((double(p.x) - c.x) / base1); break;
-        case VerticalScale: m.VerticalScaling((double(p.y) - c.y) / base1); break;
+        case HorizontalScale: m.HorizontalScaling(scaleRatio(double(p.x) - c.x, base1)); break;
+        case VerticalScale: m.VerticalScaling(scaleRatio(double(p.y) - c.y, base1)); break;
         case Scale:
-          m.VerticalScaling((double(p.y) - c.y) / base1);
-          m.HorizontalScaling((double(p.x) - c.x) / base2);
+          m.VerticalScaling(scaleRatio(double(p.y) - c.y, base1));
+          m.HorizontalScaling(scaleRatio(double(p.x) - c.x, base2));
           break;
         case HorizontalShift: {
           const VK_POINT o = rec ? rec->startPoint : VK_POINT();

@@ -138,6 +138,9 @@ class VK_GRAPH_API VK_GOBJECT_EDITOR : public VK_GRAPHICAL_EDITOR {
   unsigned long placement(unsigned long code);
   // Codes 5 and 6 of the scenarios with a working copy: marks and outline off or on.
   unsigned long toggleWorking(bool show);
+  // FreezScenario without the feedback: the row frozen, the palettes it wants shown, a colour
+  // or texture pick started at once.
+  vk_boolean freezAndStart(SCENARIO_DEF* row);
 
   VK_GOBJECT* object;
   VK_GELEMENT* selected;

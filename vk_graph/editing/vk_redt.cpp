@@ -434,6 +434,12 @@ unsigned long VK_ROOT_EDITOR::moveOrCopy(bool copy, unsigned long code, const VK
   }
 }
 
+namespace {
+// A scale by the pointer's distance from the centre against the start's; a start on the
+// centre's line gives no distance to divide by, and that axis keeps its scale.
+double scaleRatio(double now, double base) { return base != 0 ? now / base : 1.0; }
+}  // namespace
+
 unsigned long VK_ROOT_EDITOR::transformation(int which, unsigned long code, const VK_POINT& p, const HIT_RESULT& hit) {
   EDIT_SCENARIO* rec = GetScenario();
   switch (code) {
@@ -473,11 +479,11 @@ unsigned long VK_ROOT_EDITOR::transformation(int which, unsigned long code, cons
       const VK_POINT o = rec ? rec->startPoint : VK_POINT();
       switch (which) {
         case Rote: m.ClockWiseRotation(VkThreePointAngle(p, VK_POINT(c.x, c.y + 30), c) - base1); break;
-        case HorizontalScale: m.HorizontalScaling((double(p.x) - c.x) / base1); break;
-        case VerticalScale: m.VerticalScaling((double(p.y) - c.y) / base1); break;
+        case HorizontalScale: m.HorizontalScaling(scaleRatio(double(p.x) - c.x, base1)); break;
+        case VerticalScale: m.VerticalScaling(scaleRatio(double(p.y) - c.y, base1)); break;
         case BothScales:
-          m.VerticalScaling((double(p.y) - c.y) / base1);
-          m.HorizontalScaling((double(p.x) - c.x) / base2);
+          m.VerticalScaling(scaleRatio(double(p.y) - c.y, base1));
+          m.HorizontalScaling(scaleRatio(double(p.x) - c.x, base2));
           break;
         case HorizontalShift:
           m.HorizontalShearing(VkThreePointAngle(VK_POINT(p.x + o.x, c.y + o.y), VK_POINT(c.x, c.y + o.y), c));
@@ -550,6 +556,40 @@ unsigned long VK_ROOT_EDITOR::AddToLib(unsigned long code, const VK_POINT& p, co
 
 unsigned long VK_ROOT_EDITOR::DeleteObject(unsigned long, const VK_POINT&, const HIT_RESULT&) { return 0; }
 
+namespace {
+
+bool inTree(const VK_SLIST& list, const VK_GOBJECT* o) {
+  VK_SLIST_ITERATOR it(list);
+  while (VK_OBJECT* x = it()) {
+    const VK_GOBJECT* g = static_cast<const VK_GOBJECT*>(x);
+    if (g == o || inTree(g->GetSubObjects(), o)) return true;
+  }
+  return false;
+}
+
+// As the index files it: the first sub-object of `after` (exact), else its next brother; on
+// top of the paper without `after`.
+void placeInTree(VK_SLIST& paper, VK_GOBJECT* after, VK_GOBJECT* o, bool exact) {
+  if (after && exact) {
+    after->PrependSubObject(o);
+    return;
+  }
+  if (after && after->GetOwner()) {
+    after->GetOwner()->InsertAfter(after, o);
+    return;
+  }
+  o->SetOwner(nullptr);
+  VK_SLIST_ITERATOR it(paper);
+  for (VK_OBJECT* x = it.Current(); x && after; it.Increment(), x = it.Current())
+    if (x == after) {
+      it.InsertAfter(o);
+      return;
+    }
+  paper.Append(o);
+}
+
+}  // namespace
+
 unsigned long VK_ROOT_EDITOR::CreateObjectFromLib(unsigned long code, const VK_POINT& p, const HIT_RESULT&) {
   EDIT_SCENARIO* rec = GetScenario();
   switch (code) {
@@ -570,7 +610,12 @@ unsigned long VK_ROOT_EDITOR::CreateObjectFromLib(unsigned long code, const VK_P
       if (!workObject) return VK_SR_COMMIT;
       outline(workObject);
       if (current) current->CorrectCover();
+      // The object goes into the picture where the index files it; one already in the tree
+      // (a host may place its own) stays where it is.
+      if (window && window->GetPaper() && !inTree(*window->GetPaper(), workObject))
+        placeInTree(*window->GetPaper(), current, workObject, base1 != 0);
       if (window) window->GetZOrder()->InsertAfter(current, workObject, base1 != 0 ? 1 : 0);
+      if (view) view->SelectObject(workObject);
       current = workObject;
       workObject = nullptr;
       invalidate(current->FullCover());

@@ -335,8 +335,29 @@ void VK_GEDITOR_INTERFACE::NoteChanges() {
 }
 
 void VK_GEDITOR_INTERFACE::look() {
+  if (creationUnderWay()) return;
   history->Look();
   inputSinceLook = false;
+}
+
+bool VK_GEDITOR_INTERFACE::creationUnderWay() const {
+  VK_GOBJECT_EDITOR* objects = ownRoot ? ownRoot->GetObjectEditor() : nullptr;
+  const EDIT_SCENARIO* o = objects ? objects->GetScenario() : nullptr;
+  if (!o) return false;
+  if (o->handler == VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessTextCreation) ||
+      o->handler == VkScenarioHandler(&VK_GOBJECT_EDITOR::ProcessLibCreation))
+    return true;
+  // A rectangle is dragged out by its element's editor; other contours are drawn by their own
+  // editor's creation scenario under "Build Element".
+  VK_GELEMENT_EDITOR* elements = objects->GetElementEditor();
+  const EDIT_SCENARIO* e = elements ? elements->GetScenario() : nullptr;
+  if (!e) return false;
+  if (e->handler == VkScenarioHandler(&VK_GELEMENT_EDITOR::BuildRectangle)) return true;
+  if (e->handler != VkScenarioHandler(&VK_GELEMENT_EDITOR::BuildElement)) return false;
+  VK_EDGE_EDITOR* contour = elements->GetEdgeEditor();
+  const EDIT_SCENARIO* c = contour ? contour->GetScenario() : nullptr;
+  const SCENARIO_DEF* creation = contour ? contour->GetCreationScenario(VK_SC_LEFT, VK_POINT(0, 0)) : nullptr;
+  return c && creation && c->handler == creation->handler;
 }
 
 void VK_GEDITOR_INTERFACE::ScenarioFinished(VK_GRAPHICAL_EDITOR*, unsigned long) {

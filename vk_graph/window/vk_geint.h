@@ -313,6 +313,9 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   void rebuildIndex();
   vk_boolean replay(bool back);
   void look();
+  // A new element or a placement is under way (its first click made it, a later one ends it):
+  // the history looks when it ends, so that the whole creation is one step.
+  bool creationUnderWay() const;
   VK_EDIT_HISTORY* history = nullptr;
   bool replaying = false;
   // Pointer input reached the editors since the history last looked.

@@ -527,6 +527,22 @@ bool VK_EDIT_HISTORY::Redo() {
 
 namespace {
 
+// The object right below o in the index: its owner when o is the first sub-object, else the
+// last of its previous brother's subtree; null for the paper's first object.
+const VK_GOBJECT* preorderBefore(const VK_SLIST& paper, const VK_GOBJECT* o) {
+  const VK_GOBJECT* owner = o->GetOwner();
+  VK_SLIST_ITERATOR it(owner ? owner->GetSubObjects() : paper);
+  const VK_GOBJECT* previous = nullptr;
+  while (VK_OBJECT* x = it()) {
+    if (x == o) break;
+    previous = static_cast<const VK_GOBJECT*>(x);
+  }
+  if (!previous) return owner;
+  while (!previous->GetSubObjects().IsEmpty())
+    previous = static_cast<const VK_GOBJECT*>(const_cast<VK_SLIST&>(previous->GetSubObjects()).Last());
+  return previous;
+}
+
 // What applying a step touched: the paper area to paint again, and whether the index must be
 // built again.
 struct Touched {
@@ -609,13 +625,19 @@ bool VK_EDIT_HISTORY::apply(const Step& step, bool forward) {
   if (!paper) return false;
   const bool structure = !step.taken.empty() || !step.placed.empty();
   Touched touched;
-  touched.rebuild = structure;
   bool ok = true;
   std::vector<VK_GOBJECT*> stash(step.moves, nullptr);
+  // The index follows every object taken out and placed, as the tree is at that moment; an
+  // object it cannot file that way (the paper's first, which has nothing below it) has it
+  // built again at the end.
+  VK_QTREE* index = window.GetZOrder();
   auto take = [&](const Placement& p) {
+    VK_GOBJECT* shown = locate(*paper, p.path);
+    if (shown && !touched.rebuild && (!index || !index->Remove(shown))) touched.rebuild = true;
     VK_GOBJECT* o = detach(*paper, p.path);
     if (!o) {
       ok = false;
+      touched.rebuild = true;
       return;
     }
     if (p.form)
@@ -627,6 +649,10 @@ bool VK_EDIT_HISTORY::apply(const Step& step, bool forward) {
     VK_GOBJECT* o = p.form ? build(*p.form) : stash[p.move];
     if (!o || !attach(*paper, p.path, o)) ok = false;
     if (!p.form) stash[p.move] = nullptr;
+    if (!ok) touched.rebuild = true;
+    if (touched.rebuild) return;
+    const VK_GOBJECT* below = preorderBefore(*paper, o);
+    if (!below || !index || !index->InsertAfter(below, o, 1)) touched.rebuild = true;
   };
   // Patches for the watched elements: object, run start, elements before, elements now.
   struct Patch {
@@ -666,8 +692,10 @@ bool VK_EDIT_HISTORY::apply(const Step& step, bool forward) {
   for (VK_GOBJECT* o : stash)
     if (o) SmartDestroy(o);
 
-  if (touched.rebuild)
+  if (touched.rebuild) {
     window.rebuildIndex();
+    ++rebuilds;
+  }
   if (structure || touched.rebuild || !ok) {
     window.Invalidate();
   } else if (touched.hasArea) {

@@ -11,8 +11,9 @@
 //     its sub-objects being objects of their own), and objects moved to another place;
 //   - object headers: name, cover and anchor.
 // So a step's memory follows what it changed, not the picture's size. Undo and Redo put the
-// stored forms back, keep the window's z-order index in step (a change that the index cannot
-// take element by element rebuilds it) and invalidate the changed areas. The history's memory
+// stored forms back, keep the window's z-order index in step (element by element, object by
+// object; only an object placed first on the paper, which the index cannot file below the
+// others, has it built again) and invalidate the changed areas. The history's memory
 // is capped; the oldest steps go first.
 #pragma once
 
@@ -77,6 +78,9 @@ class VK_GRAPH_API VK_EDIT_HISTORY {
   unsigned long StateId() const { return done ? ids[done - 1] : baseId; }
   // Looks that found a change they could not record (the history was cleared).
   unsigned long Losses() const { return losses; }
+  // Undos and redos that built the window's index afresh instead of following the objects
+  // they took out and placed.
+  unsigned long IndexRebuilds() const { return rebuilds; }
 
   typedef std::vector<uint32_t> Path;
   struct Header {
@@ -126,6 +130,7 @@ class VK_GRAPH_API VK_EDIT_HISTORY {
   size_t limit = DefaultLimit;
   bool dirty = false;
   unsigned long losses = 0;
+  unsigned long rebuilds = 0;
   // What the picture was at the last look.
   std::vector<ShapeEntry> shape;
   VK_GOBJECT* watchedRoot = nullptr;
