@@ -123,12 +123,6 @@ struct Scene {
     clearPicture();
   }
 
-  ~Scene() {
-    std::remove(file.c_str());
-    std::remove(copy.c_str());
-    std::remove(peerFile.c_str());
-  }
-
   static std::vector<char> readAll(const std::string& name) {
     std::vector<char> v;
     FILE* f = std::fopen(name.c_str(), "rb");
@@ -154,7 +148,15 @@ struct Scene {
 };
 
 Scene& scene() {
+  // Kept to the end (taking a million elements down is not timed); its files go at exit.
   static Scene* s = new Scene;
+  static const int cleanUp = std::atexit([] {
+    std::remove(s->file.c_str());
+    std::remove(s->copy.c_str());
+    std::remove(s->peerFile.c_str());
+    std::remove((s->peerFile + ".new").c_str());
+  });
+  (void)cleanUp;
   return *s;
 }
 
