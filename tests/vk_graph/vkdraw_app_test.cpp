@@ -168,6 +168,35 @@ TEST(VkdrawApp, ADamagedPictureIsRefusedAndNothingChanges) {
   }
 }
 
+// On a short window every item of the menu bar still takes a click (the object browser, which
+// floats over the editor window, once covered the bar's left part).
+TEST(VkdrawApp, EveryMenuBarItemTakesAClickOnAShortWindow) {
+  vktest::TempDir dir;
+  const char* const bar[] = {"File", "Edit", "View", "Help"};
+  const char* const first[] = {"New", "Undo", "Zoom in", "User's guide"};
+  std::string where;
+  for (const char* item : bar) where += std::string("locate \"") + item + "\"\n";
+  script("where.pms", where);
+  ASSERT_EQ(runDraw("--size 600x400 --script where.pms"), 0) << contents("err.txt");
+  std::vector<std::string> at;
+  std::istringstream out(contents("out.txt"));
+  for (std::string line; std::getline(out, line);) {
+    int x = 0, y = 0;
+    const size_t p = line.find("\" at ");
+    if (line.rfind("menu item", 0) == 0 && std::sscanf(line.c_str() + p, "\" at %d %d", &x, &y) == 2)
+      at.push_back(std::to_string(x) + " " + std::to_string(y));
+  }
+  ASSERT_EQ(at.size(), 4u) << contents("out.txt");
+  std::string clicks;
+  for (size_t i = 0; i < at.size(); ++i)
+    clicks += "click 1 " + at[i] + "\nidle\nlocate \"" + first[i] + "\"\nkey esc\nidle\n";
+  script("click.pms", clicks);
+  EXPECT_EQ(runDraw("--size 600x400 --script click.pms"), 0) << contents("err.txt");
+  for (const char* item : first)
+    EXPECT_NE(contents("out.txt").find(std::string("menu item \"") + item + "\""), std::string::npos)
+        << "the menu of \"" << item << "\" did not open";
+}
+
 TEST(VkdrawApp, TheWheelScrollsAndWithCtrlZoomsAsTheKeysDo) {
   vktest::TempDir dir;
   struct Case {

@@ -213,6 +213,22 @@ TEST(VkdrawOnTheDisplay, DrawingFromTheMenusLooksAsHeadless) {
   EXPECT_EQ(d.compare("vkdraw-final"), 0) << "the screen differs from the headless run of the same input";
 }
 
+// The menu bar takes a click at once: "View" (once under the object browser on a window this
+// short) clicked as soon as the program says it is up.
+TEST(VkdrawOnTheDisplay, TheMenuBarTakesAClickRightAfterStart) {
+  const std::vector<Step> steps = {choose("View"), kAway};
+  vktest::TempDir dir;
+  Headless h;
+  ASSERT_TRUE(runHeadless(steps, {}, &h));
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  OnDisplay d(x, h);
+  ASSERT_TRUE(d.start({}));
+  ASSERT_TRUE(d.play(steps));
+  EXPECT_EQ(d.compare("vkdraw-menu-bar"), 0) << "the menu did not open as headless";
+}
+
 // Pixels of `got` that are not `want` within antialiasing: a pixel passes when each of its
 // channels lies within kChannel of the range of that channel over the other picture's 3 by 3
 // block round it, both ways round. So an edge may fall a pixel aside and an antialiased edge
