@@ -126,14 +126,22 @@ class OnDisplay {
     return g_.width == kWidth && g_.height == h_.screen.height;
   }
 
-  // Plays the steps, each given a moment to be handled.
+  // Plays the steps, each given a moment to be handled (xdotool's own pauses after clicks and
+  // keys are left out), through as few runs of xdotool as can be (typed text takes the rest of
+  // a run's arguments). Moves need no --sync: the server takes the events in order.
   bool play(const std::vector<Step>& steps) {
+    std::vector<std::string> run;
+    auto flush = [&] {
+      const bool ok = run.empty() || x_.xdotool(run, nullptr, 60000);
+      run.clear();
+      return ok;
+    };
     for (const Step& s : steps) {
       std::vector<std::string> a;
       switch (s.kind) {
         case Step::Click:
           a = to(s.x, s.y);
-          a.insert(a.end(), {"click", s.button == 2 ? "3" : "1"});
+          a.insert(a.end(), {"click", "--delay", "0", s.button == 2 ? "3" : "1"});
           break;
         case Step::Move: a = to(s.x, s.y); break;
         case Step::Choose: {
@@ -143,19 +151,27 @@ class OnDisplay {
             return false;
           }
           a = to(it->second.first, it->second.second);
-          a.insert(a.end(), {"click", "1"});
+          a.insert(a.end(), {"click", "--delay", "0", "1"});
           break;
         }
-        case Step::Key:
-          a = s.xkey.size() == 1 ? std::vector<std::string>{"type", s.xkey} : std::vector<std::string>{"key", s.xkey};
-          break;
+        case Step::Key: a = {"key", "--delay", "0", s.xkey}; break;
         case Step::Type: a = {"type", s.text}; break;
       }
-      if (!a.empty() && !x_.xdotool(a)) {
-        ADD_FAILURE() << "xdotool failed at " << s.text;
-        return false;
+      if (s.kind == Step::Type) {
+        run.insert(run.end(), a.begin(), a.end());
+        if (!flush()) {
+          ADD_FAILURE() << "xdotool failed typing " << s.text;
+          return false;
+        }
+        usleep(100 * 1000);
+        continue;
       }
-      usleep((s.kind == Step::Move ? 40 : 150) * 1000);
+      run.insert(run.end(), a.begin(), a.end());
+      run.insert(run.end(), {"sleep", s.kind == Step::Move ? "0.02" : "0.1"});
+    }
+    if (!flush()) {
+      ADD_FAILURE() << "xdotool failed";
+      return false;
     }
     return true;
   }
@@ -173,13 +189,12 @@ class OnDisplay {
   vktest::Child& app() { return app_; }
 
  private:
-  // The pointer moves only where it is not already (a synchronous move would wait for a
-  // motion that never comes).
+  // The pointer moves only where it is not already.
   std::vector<std::string> to(int dx, int dy) {
     if (dx == lastX_ && dy == lastY_) return {};
     lastX_ = dx;
     lastY_ = dy;
-    return {"mousemove", "--sync", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
+    return {"mousemove", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
   }
 
   vktest::XvfbSession& x_;
@@ -199,7 +214,7 @@ TEST(VkdrawOnTheDisplay, DrawingFromTheMenusLooksAsHeadless) {
       click(2, 360, 200), choose("Move Element"), click(1, 360, 200), move(380, 220), move(400, 240),
       click(1, 400, 240),
       // Navigation from the keyboard: zoom in and scroll.
-      key("+", "+"), key("right", "Right"), kAway};
+      key("+", "plus"), key("right", "Right"), kAway};
   vktest::TempDir dir;
   Headless h;
   ASSERT_TRUE(runHeadless(steps, {}, &h));
