@@ -130,7 +130,7 @@ int Child::waitExit(int timeoutMs) {
       pid_ = 0;
       if (out_ >= 0) close(out_);
       out_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
     if (Clock::now() >= end) {
       stop();

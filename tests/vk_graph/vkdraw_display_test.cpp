@@ -108,6 +108,7 @@ class OnDisplay {
     for (std::string& v : env)
       if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0", set = true;
     if (!set) env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.push_back("PM_REPORT_IDLE=1");
     std::vector<std::string> argv{kDraw, "--sdl", "--size", kSize};
     argv.insert(argv.end(), args.begin(), args.end());
     EXPECT_TRUE(x_.xdotool({"mousemove", "--sync", "639", "479"}));
@@ -126,16 +127,10 @@ class OnDisplay {
     return g_.width == kWidth && g_.height == h_.screen.height;
   }
 
-  // Plays the steps, each given a moment to be handled (xdotool's own pauses after clicks and
-  // keys are left out), through as few runs of xdotool as can be (typed text takes the rest of
-  // a run's arguments). Moves need no --sync: the server takes the events in order.
+  // Plays the steps. After a click the program is waited for until it has handled it (it
+  // says so: PM_REPORT_IDLE), since the editor may put the pointer back onto the clicked
+  // point; keys and typed text are given a moment.
   bool play(const std::vector<Step>& steps) {
-    std::vector<std::string> run;
-    auto flush = [&] {
-      const bool ok = run.empty() || x_.xdotool(run, nullptr, 60000);
-      run.clear();
-      return ok;
-    };
     for (const Step& s : steps) {
       std::vector<std::string> a;
       switch (s.kind) {
@@ -157,21 +152,19 @@ class OnDisplay {
         case Step::Key: a = {"key", "--delay", "0", s.xkey}; break;
         case Step::Type: a = {"type", s.text}; break;
       }
-      if (s.kind == Step::Type) {
-        run.insert(run.end(), a.begin(), a.end());
-        if (!flush()) {
-          ADD_FAILURE() << "xdotool failed typing " << s.text;
+      if (!a.empty() && !x_.xdotool(a)) {
+        ADD_FAILURE() << "xdotool failed at " << s.text;
+        return false;
+      }
+      if (s.kind == Step::Click || s.kind == Step::Choose) {
+        buttons_ += 2;
+        if (!awaitIdle()) {
+          ADD_FAILURE() << "vkdraw did not take a click (" << s.x << ", " << s.y << ") " << s.text;
           return false;
         }
+      } else if (s.kind != Step::Move) {
         usleep(100 * 1000);
-        continue;
       }
-      run.insert(run.end(), a.begin(), a.end());
-      run.insert(run.end(), {"sleep", s.kind == Step::Move ? "0.02" : "0.1"});
-    }
-    if (!flush()) {
-      ADD_FAILURE() << "xdotool failed";
-      return false;
     }
     return true;
   }
@@ -186,15 +179,37 @@ class OnDisplay {
     return differing;
   }
 
-  vktest::Child& app() { return app_; }
+  // Ctrl+Q ends it (the picture has no unsaved changes); false, with the screen kept for a
+  // look, when it does not end well.
+  bool quit(const std::string& tag) {
+    if (!x_.xdotool({"key", "ctrl+q"})) return false;
+    const int rc = app_.waitExit(10000);
+    if (rc == 0) return true;
+    const vktest::Area desktop{g_.x, g_.y, kWidth, h_.screen.height};
+    const vktest::Picture seen = x_.screen();
+    if (!seen.empty()) vktest::keepPictures(tag, vktest::crop(seen, desktop), h_.screen);
+    ADD_FAILURE() << "Ctrl+Q did not end vkdraw well (" << rc << ")";
+    return false;
+  }
 
  private:
+  // Waits (at most 20 s) until the program has handled every click so far and has nothing
+  // left to do.
+  bool awaitIdle() {
+    std::string line;
+    while (app_.waitFor("pm idle ", 20000, &line)) {
+      unsigned long n = 0;
+      if (std::sscanf(line.c_str() + line.find("pm idle ") + 8, "%lu", &n) == 1 && n >= buttons_) return true;
+    }
+    return false;
+  }
+
   // The pointer moves only where it is not already.
   std::vector<std::string> to(int dx, int dy) {
     if (dx == lastX_ && dy == lastY_) return {};
     lastX_ = dx;
     lastY_ = dy;
-    return {"mousemove", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
+    return {"mousemove", "--sync", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
   }
 
   vktest::XvfbSession& x_;
@@ -202,6 +217,7 @@ class OnDisplay {
   vktest::Child app_;
   vktest::WindowGeometry g_;
   int lastX_ = 0, lastY_ = 0;
+  unsigned long buttons_ = 0;  // button presses and releases sent
 };
 
 TEST(VkdrawOnTheDisplay, DrawingFromTheMenusLooksAsHeadless) {
@@ -358,8 +374,7 @@ TEST(VkdrawOnTheDisplay, DrawSaveReopenAndExport) {
     ASSERT_TRUE(d.start({}));
     ASSERT_TRUE(d.play(draw));
     EXPECT_EQ(d.compare("vkdraw-drawn"), 0) << "the screen differs from the headless run of the same input";
-    ASSERT_TRUE(x.xdotool({"key", "ctrl+q"}));
-    EXPECT_EQ(d.app().waitExit(10000), 0) << "Ctrl+Q did not end vkdraw";
+    ASSERT_TRUE(d.quit("vkdraw-quit-drawn"));
   }
   EXPECT_EQ(vktest::readFile("pic.vkp"), vktest::readFile("headless.vkp")) << "the saved pictures differ";
   {
@@ -367,8 +382,7 @@ TEST(VkdrawOnTheDisplay, DrawSaveReopenAndExport) {
     ASSERT_TRUE(d.start({"--export", "pic.pdf", "pic.vkp"}));
     ASSERT_TRUE(d.play(reopen));
     EXPECT_EQ(d.compare("vkdraw-reopened"), 0) << "the screen differs from the headless run of the same input";
-    ASSERT_TRUE(x.xdotool({"key", "ctrl+q"}));
-    EXPECT_EQ(d.app().waitExit(10000), 0) << "Ctrl+Q did not end vkdraw";
+    ASSERT_TRUE(d.quit("vkdraw-quit-reopened"));
   }
 
   // The SVG and the PDF, rendered by programs of their own, look as the PNG export.
