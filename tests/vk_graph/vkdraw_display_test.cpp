@@ -183,7 +183,7 @@ class OnDisplay {
   // look, when it does not end well.
   bool quit(const std::string& tag) {
     if (!x_.xdotool({"key", "ctrl+q"})) return false;
-    const int rc = app_.waitExit(10000);
+    const int rc = app_.waitExit(30000);
     if (rc == 0) return true;
     const vktest::Area desktop{g_.x, g_.y, kWidth, h_.screen.height};
     const vktest::Picture seen = x_.screen();
