@@ -200,6 +200,10 @@ const hostcli::Program kProgram{
 
 }  // namespace
 
+// Fontconfig keeps allocations until the process ends without a pointer the leak checker
+// sees (sanitizer builds); they are not ours to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   hostcli::WindowOptions opt;
   const int parsed = hostcli::parseWindowOptions(kProgram, argc, argv, true, opt);

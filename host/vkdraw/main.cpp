@@ -355,6 +355,23 @@ LONG frameTop() {
   return 3 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
 }
 
+// The object browser floats over the editor window from its lower left. On a short window it
+// would reach above it, over the frame's menu bar, and take the clicks meant for the bar: it is
+// moved down (and on a very short window made shorter) to keep a margin below the window's top.
+void keepBrowserOnEditor(DrawWindow* win) {
+  VK_FRAME* browser = win->GetBrowserFrame();
+  if (!browser || !browser->GetHandle()) return;
+  constexpr LONG margin = 15;
+  POINTL origin{0, 0};
+  WinMapWindowPoints(win->GetHandle(), HWND_DESKTOP, &origin, 1);
+  SWP e, b;
+  if (!WinQueryWindowPos(win->GetHandle(), &e) || !WinQueryWindowPos(browser->GetHandle(), &b)) return;
+  const LONG top = origin.y + e.cy - margin;
+  const LONG cy = std::min(b.cy, std::max<LONG>(e.cy - 2 * margin, 40));
+  const LONG y = std::max(origin.y, std::min(b.y, top - cy));
+  if (y != b.y || cy != b.cy) WinSetWindowPos(browser->GetHandle(), 0, b.x, y, b.cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
 // The folder a file is to be written into exists and may be written.
 bool checkWritableFolder(const char* path) {
   std::string dir(path);
@@ -463,6 +480,7 @@ int main(int argc, char** argv) {
       WinSetWindowPos(frame.GetHandle(), HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                       SWP_MOVE | SWP_SIZE);
     }
+    keepBrowserOnEditor(win);
     // A picture opened shows whole (the sample stays where it is drawn).
     if (picture) win->ShowWholePicture();
     doc.Saved();

@@ -1059,56 +1059,69 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   return TRUE;
 }
 
-BOOL pmQueryMenuItemCenter(PCSZ pszText, PPOINTL pptl) {
+namespace {
+
+// The menu that choose and locate look at: the innermost open popup menu, or without one the
+// menu bar holding the keyboard, else that of the frame around the focus (0: none).
+HWND scriptMenu(bool* isBarMenu) {
   std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
-  if (open.empty() || !pptl) return FALSE;
-  const std::string want = pszText ? pszText : "";
-  HWND hwnd = open.back();
-  Menu* m = menuOf(hwnd);
-  for (const MItem& it : m->items) {
-    if ((it.mi.afStyle & MIS_SEPARATOR) || it.text != want) continue;
-    POINTL c{(it.rect.xLeft + it.rect.xRight) / 2, (it.rect.yBottom + it.rect.yTop) / 2};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &c, 1);
-    *pptl = c;
-    return TRUE;
+  *isBarMenu = false;
+  if (!open.empty()) return open.back();
+  HWND bar = session().active ? session().bar : 0;
+  if (!bar) {
+    HWND f = pmwin::frameOf(WinQueryFocus(HWND_DESKTOP));
+    if (!f) f = pmwin::frameOf(WinQueryActiveWindow(HWND_DESKTOP));
+    bar = f ? WinWindowFromID(f, FID_MENU) : 0;
+    if (!isBar(bar) || !WinIsWindowVisible(bar) || !WinIsWindowEnabled(bar)) bar = 0;
   }
-  return FALSE;
+  *isBarMenu = bar != 0;
+  return bar;
 }
 
-ULONG pmChooseMenuItem(PCSZ pszText) {
-  std::vector<HWND> open = session().active ? chain() : std::vector<HWND>();
-  HWND bar = 0;
-  if (open.empty()) {
-    // The menu bar holding the keyboard, else that of the frame around the focus.
-    bar = session().active ? session().bar : 0;
-    if (!bar) {
-      HWND f = pmwin::frameOf(WinQueryFocus(HWND_DESKTOP));
-      if (!f) f = pmwin::frameOf(WinQueryActiveWindow(HWND_DESKTOP));
-      bar = f ? WinWindowFromID(f, FID_MENU) : 0;
-      if (!isBar(bar) || !WinIsWindowVisible(bar) || !WinIsWindowEnabled(bar)) bar = 0;
-    }
-    if (!bar) return PMCHOOSE_NOMENU;
-  }
-  const std::string want = pszText ? pszText : "";
-  HWND hwnd = bar ? bar : open.back();
-  Menu* m = menuOf(hwnd);
+// The index of the item of `m` whose text is `want`: as inserted first, else as shown (without
+// the '~' mark and the part after a tab); -1 when there is none.
+LONG scriptItem(Menu* m, const std::string& want) {
   auto shown = [](const std::string& t) {
     std::string s = stripMnemonic(t, nullptr);
     return s.substr(0, s.find('\t'));
   };
   // The text as inserted wins over the text as shown, so that "~Open" and "Open" stay apart.
-  LONG found = -1;
-  for (int pass = 0; pass < 2 && found < 0; ++pass) {
-    for (size_t i = 0; i < m->items.size() && found < 0; ++i) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < m->items.size(); ++i) {
       const MItem& it = m->items[i];
       if (it.mi.afStyle & MIS_SEPARATOR) continue;
-      if (pass == 0 ? it.text == want : shown(it.text) == want) found = static_cast<LONG>(i);
+      if (pass == 0 ? it.text == want : shown(it.text) == want) return static_cast<LONG>(i);
     }
   }
+  return -1;
+}
+
+}  // namespace
+
+BOOL pmQueryMenuItemCenter(PCSZ pszText, PPOINTL pptl) {
+  bool bar = false;
+  HWND hwnd = pptl ? scriptMenu(&bar) : 0;
+  if (!hwnd) return FALSE;
+  Menu* m = menuOf(hwnd);
+  const LONG found = scriptItem(m, pszText ? pszText : "");
+  if (found < 0) return FALSE;
+  const RECTL& r = m->items[static_cast<size_t>(found)].rect;
+  POINTL c{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &c, 1);
+  *pptl = c;
+  return TRUE;
+}
+
+ULONG pmChooseMenuItem(PCSZ pszText) {
+  bool bar = false;
+  HWND hwnd = scriptMenu(&bar);
+  if (!hwnd) return PMCHOOSE_NOMENU;
+  Menu* m = menuOf(hwnd);
+  const LONG found = scriptItem(m, pszText ? pszText : "");
   if (found < 0) return PMCHOOSE_NOITEM;
   if (!selectable(m->items[static_cast<size_t>(found)])) return PMCHOOSE_DISABLED;
   if (bar) {
-    barChoose(bar, found, true);
+    barChoose(hwnd, found, true);
     return PMCHOOSE_DONE;
   }
   // As a click: the item is highlighted under the pointer, then chosen.

@@ -441,8 +441,9 @@ PM_API BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x,
 #define PMCHOOSE_NOITEM 2    // the open menu has no such item
 #define PMCHOOSE_DISABLED 3  // the item is disabled, a separator or static
 PM_API ULONG pmChooseMenuItem(PCSZ pszText);
-// Ours, for tests on a real display: the desktop point in the middle of the item whose text is
-// pszText (as inserted) in the innermost open popup menu; FALSE when there is none.
+// Ours, for tests on a real display: the desktop point in the middle of the item that
+// pmChooseMenuItem would choose for pszText (in the innermost open popup menu, or without one
+// in the menu bar holding the keyboard); FALSE when there is none.
 PM_API BOOL pmQueryMenuItemCenter(PCSZ pszText, PPOINTL pptl);
 
 // ---------------------------------------------------------------------------------------

@@ -103,8 +103,8 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 //                                   menu, an item of the menu bar of the frame holding the focus);
 //                                   \" and \\ stand for a quote and a backslash in TEXT
 //   locate "TEXT"                   once idle, prints 'menu item "TEXT" at X Y' (the item's
-//                                   middle, desktop coordinates) for an item of the innermost
-//                                   open popup menu
+//                                   middle, desktop coordinates) for the item choose would
+//                                   pick (of the innermost open popup menu or the menu bar)
 //   quit                            posts WM_QUIT
 // MODS are shift, ctrl, alt (separate words or joined with '+'); they are held down around the
 // one event (key down before, key up after), so that modifier state follows key order.

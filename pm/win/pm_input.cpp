@@ -178,11 +178,16 @@ static void translateKey(const RawInput& r) {
   post(target, WM_CHAR, MPFROMSH2CH(fl, 1, in.scan), MPFROM2SHORT(in.ch, in.vk), static_cast<ULONG>(r.time));
 }
 
+static unsigned long buttonInputs = 0;
+
+unsigned long buttonInputsTranslated() { return buttonInputs; }
+
 bool translateOneInput() {
   System& s = sys();
   if (s.input.empty()) return false;
   RawInput r = s.input.front();
   s.input.pop_front();
+  if (r.in.kind == PMIN_BUTTONDOWN || r.in.kind == PMIN_BUTTONUP) ++buttonInputs;
   switch (r.in.kind) {
     case PMIN_MOVE:
     case PMIN_WHEEL:
@@ -441,14 +446,37 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
   return TRUE;
 }
 
+// The display's pointer follows WinSetPointerPos once the program has nothing more to do, and
+// only when the program put it somewhere else than where it was: a program that sets the
+// pointer where it already is, or moves it there and back (to make its windows see a move),
+// does not pull back a pointer the user has moved on meanwhile (whose moves it has not read
+// yet).
+namespace {
+struct PendingWarp {
+  bool pending = false;
+  POINTL from{0, 0}, to{0, 0};
+};
+PendingWarp warp;
+}  // namespace
+
+namespace pmwin {
+void flushPointerWarp() {
+  if (!warp.pending) return;
+  warp.pending = false;
+  System& s = sys();
+  if (s.started && (warp.to.x != warp.from.x || warp.to.y != warp.from.y)) s.backend->warpPointer(warp.to.x, warp.to.y);
+}
+}  // namespace pmwin
+
 BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
   System& s = sys();
   if (!s.started) return FALSE;
   Window* d = win(HWND_DESKTOP);
   x = std::max<LONG>(0, std::min<LONG>(x, d->cx - 1));
   y = std::max<LONG>(0, std::min<LONG>(y, d->cy - 1));
+  if (!warp.pending) warp = PendingWarp{true, s.pointer, POINTL{x, y}};
+  warp.to = POINTL{x, y};
   s.pointer = POINTL{x, y};
-  s.backend->warpPointer(x, y);
   // The window under the pointer hears of it as of any move, after what is queued.
   PMINPUT in{PMIN_MOVE, x, y, 0, 0, 0, 0};
   queueInput(in);

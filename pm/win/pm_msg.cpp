@@ -7,6 +7,8 @@
 // it (parents before children), then WM_TIMER for the timer due first.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "impl/pm_backend.h"
@@ -95,6 +97,22 @@ static void waitForWork(uint64_t limit) {
   s.backend->wait(timeout);
 }
 
+// With PM_REPORT_IDLE set (tests that drive a program on a real display from outside), the
+// program says on standard output when it has nothing left to do after button input:
+// "pm idle N", N the button presses and releases handled so far, once for each new N. Such a
+// test waits for it before the next input, since what a click does may move the pointer.
+static void reportIdle() {
+  static const bool on = [] {
+    const char* e = std::getenv("PM_REPORT_IDLE");
+    return e && *e && std::strcmp(e, "0") != 0;
+  }();
+  static unsigned long said = 0;
+  if (!on || buttonInputsTranslated() == said) return;
+  said = buttonInputsTranslated();
+  std::printf("pm idle %lu\n", said);
+  std::fflush(stdout);
+}
+
 bool getMessage(PQMSG pqmsg, HWND filter, ULONG first, ULONG last, bool remove, bool block) {
   System& s = sys();
   for (;;) {
@@ -128,6 +146,7 @@ bool getMessage(PQMSG pqmsg, HWND filter, ULONG first, ULONG last, bool remove, 
     }
     if (scriptIdleAction()) continue;
     if (!block) return false;
+    reportIdle();
     waitForWork(UINT64_MAX);
   }
 }

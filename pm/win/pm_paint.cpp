@@ -135,6 +135,7 @@ void destroyAllSpaces() {
 void flushDisplay() {
   System& s = sys();
   if (!s.started) return;
+  flushPointerWarp();
   // Spaces kept for drawing outside WM_PAINT may have drawn anywhere they can reach, but
   // only while messages ran.
   if (s.dirty) {

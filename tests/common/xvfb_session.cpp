@@ -121,6 +121,25 @@ void Child::stop() {
   pid_ = 0;
 }
 
+int Child::waitExit(int timeoutMs) {
+  if (pid_ <= 0) return -1;
+  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      if (out_ >= 0) close(out_);
+      out_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    if (Clock::now() >= end) {
+      stop();
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 bool Child::waitFor(const std::string& what, int timeoutMs, std::string* line) {
   auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

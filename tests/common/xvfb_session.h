@@ -49,6 +49,9 @@ class Child {
   void stop();
   // Reads its output until a line contains `what` (at most timeoutMs); that line in *line.
   bool waitFor(const std::string& what, int timeoutMs, std::string* line = nullptr);
+  // Waits (at most timeoutMs) for it to end by itself; its exit status, 128 + the signal that
+  // ended it, or -1 when it did not end in time (and then it is stopped).
+  int waitExit(int timeoutMs);
   // Every whole line read so far, in order.
   const std::vector<std::string>& lines() const { return lines_; }
   pid_t pid() const { return pid_; }

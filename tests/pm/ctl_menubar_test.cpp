@@ -129,6 +129,25 @@ TEST_F(MenuBar, Choices) {
   }
 }
 
+// Where a script's choose would click (tests on a real display click there): an item of the bar
+// with no menu open, and items of the open menu by the text as inserted or as shown.
+TEST_F(MenuBar, LocateFindsWhatChooseWouldPick) {
+  POINTL p{0, 0};
+  ASSERT_TRUE(pmQueryMenuItemCenter("File", &p));
+  EXPECT_EQ(xy(p), xy(at(bar_, 10)));
+  EXPECT_FALSE(pmQueryMenuItemCenter("Save", &p));  // not on the bar
+  script("choose \"File\"");
+  run();
+  ASSERT_TRUE(WinIsWindowVisible(file_));
+  for (const char* text : {"Save ~As...", "Save As...", "Save"}) {
+    ASSERT_TRUE(pmQueryMenuItemCenter(text, &p)) << text;
+    EXPECT_EQ(xy(p), xy(at(file_, text[4] == '\0' ? kSave : kSaveAs))) << text;
+  }
+  EXPECT_FALSE(pmQueryMenuItemCenter("Edit", &p));  // the bar's, not the open menu's
+  script("key esc");
+  run();
+}
+
 TEST_F(MenuBar, PointerMovesAlongTheBar) {
   const POINTL file = at(bar_, 10), edit = at(bar_, 11);
   script("click 1 " + xy(file));

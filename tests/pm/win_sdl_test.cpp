@@ -101,6 +101,39 @@ TEST_F(SdlDummy, SdlEventsBecomeMessagesAndCursorsAreOptional) {
   EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
 }
 
+// A program that sets the pointer where it already is (to make its windows see a move) does
+// not pull the display's pointer back when the user has moved it on meanwhile; a real move
+// still moves it.
+TEST_F(SdlDummy, SettingThePointerInPlaceDoesNotPullItBack) {
+  WinCreateWindow(HWND_DESKTOP, "rec", "", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 0, nullptr, nullptr);
+  ASSERT_GE(pmProcessPending(), 0);
+  ASSERT_TRUE(WinSetPointerPos(HWND_DESKTOP, 40, 50));
+  ASSERT_GE(pmProcessPending(), 0);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 239 - 50);
+  // The user moves the pointer; before the program reads that, it refreshes the pointer where
+  // it last saw it, and moves it there and back.
+  SDL_Window* display = nullptr;
+  for (Uint32 id = 1; id < 100 && !display; ++id) display = SDL_GetWindowFromID(id);
+  ASSERT_NE(display, nullptr);
+  SDL_WarpMouseInWindow(display, 100, 100);
+  POINTL p{0, 0};
+  ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &p));
+  EXPECT_EQ(p.x, 40);
+  WinSetPointerPos(HWND_DESKTOP, p.x, p.y);
+  WinSetPointerPos(HWND_DESKTOP, p.x, p.y + 1);
+  WinSetPointerPos(HWND_DESKTOP, p.x, p.y);
+  ASSERT_GE(pmProcessPending(), 0);
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+  ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &p));
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 239 - 100);
+}
+
 TEST_F(SdlDummy, WheelEventsBecomeWheelMessages) {
   HWND a = WinCreateWindow(HWND_DESKTOP, "rec", "", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 0, nullptr, nullptr);
   WinSetFocus(HWND_DESKTOP, a);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "vk_test.h"
+#include "xvfb_session.h"
 
 namespace {
 
@@ -113,6 +115,87 @@ TEST(VkdrawApp, ARecoveryCopyIsOfferedAndTakenOrDropped) {
   ASSERT_EQ(runDraw("--script no.pms --save out2.vkp pic.vkp"), 0) << contents("err.txt");
   EXPECT_EQ(contents("out2.vkp"), contents("pic.vkp"));
   EXPECT_FALSE(exists(".pic.vkp.recovery"));
+}
+
+// A run killed after the recovery period left its copy; the next start offers it and taking it
+// gives the change back. (Headless, time jumps to the next due timer: the 30 seconds pass at
+// once, and the last wait never ends before the kill.)
+TEST(VkdrawApp, ARecoveryCopyOutlivesAKilledRun) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save pic.vkp"), 0);
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw("--script draw.pms --save changed.vkp"), 0);
+  script("kill.pms", std::string(kRectangle) +
+                         "wait 31000\nidle\nchoose \"File\"\nidle\nlocate \"Open...\"\nkey esc\nidle\nwait 1000000000\n");
+  {
+    vktest::Child app;
+    std::vector<std::string> env = vktest::environmentFor("");
+    env.push_back("LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp");
+    ASSERT_TRUE(app.start({kDraw, "--script", "kill.pms", "pic.vkp"}, env, true));
+    ASSERT_TRUE(app.waitFor("menu item \"Open...\"", 30000));
+    ASSERT_TRUE(exists(".pic.vkp.recovery")) << "no recovery copy after the period";
+    ::kill(app.pid(), SIGKILL);
+  }
+  EXPECT_EQ(contents(".pic.vkp.recovery"), contents("changed.vkp"));
+  script("yes.pms", "key y\nidle\n");
+  ASSERT_EQ(runDraw("--script yes.pms --save out.vkp pic.vkp"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("out.vkp"), contents("changed.vkp"));
+}
+
+// A damaged picture chosen in File > Open is refused with a message box (the screen shows it,
+// Enter takes it away); the picture shown, its file and the damaged file stay as they were,
+// and Ctrl+S afterwards still saves the picture's own file.
+TEST(VkdrawApp, ADamagedPictureIsRefusedAndNothingChanges) {
+  vktest::TempDir dir;
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw("--script draw.pms --save good.vkp"), 0);
+  const std::string good = contents("good.vkp");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"truncated", good.substr(0, good.size() / 2)}, Case{"not a picture", "hello\n"},
+                        Case{"empty", ""}}) {
+    std::ofstream("bad.vkp", std::ios::binary) << c.bytes;
+    script("open.pms", "move 1000 20\nidle\nsnapshot before.png\nkey o ctrl\nidle\nchar bad.vkp\nkey enter\nidle\n"
+                       "snapshot box.png\nkey enter\nidle\nsnapshot after.png\nkey s ctrl\nidle\n");
+    ASSERT_EQ(runDraw("--script open.pms --save shown.vkp good.vkp"), 0) << c.what << "\n" << contents("err.txt");
+    EXPECT_NE(contents("box.png"), contents("before.png")) << c.what << ": no message";
+    EXPECT_EQ(contents("after.png"), contents("before.png")) << c.what;
+    EXPECT_EQ(contents("shown.vkp"), good) << c.what;
+    EXPECT_EQ(contents("good.vkp"), good) << c.what;
+    EXPECT_EQ(contents("bad.vkp"), c.bytes) << c.what;
+  }
+}
+
+// On a short window every item of the menu bar still takes a click (the object browser, which
+// floats over the editor window, once covered the bar's left part).
+TEST(VkdrawApp, EveryMenuBarItemTakesAClickOnAShortWindow) {
+  vktest::TempDir dir;
+  const char* const bar[] = {"File", "Edit", "View", "Help"};
+  const char* const first[] = {"New", "Undo", "Zoom in", "User's guide"};
+  std::string where;
+  for (const char* item : bar) where += std::string("locate \"") + item + "\"\n";
+  script("where.pms", where);
+  ASSERT_EQ(runDraw("--size 600x400 --script where.pms"), 0) << contents("err.txt");
+  std::vector<std::string> at;
+  std::istringstream out(contents("out.txt"));
+  for (std::string line; std::getline(out, line);) {
+    int x = 0, y = 0;
+    const size_t p = line.find("\" at ");
+    if (line.rfind("menu item", 0) == 0 && std::sscanf(line.c_str() + p, "\" at %d %d", &x, &y) == 2)
+      at.push_back(std::to_string(x) + " " + std::to_string(y));
+  }
+  ASSERT_EQ(at.size(), 4u) << contents("out.txt");
+  std::string clicks;
+  for (size_t i = 0; i < at.size(); ++i)
+    clicks += "click 1 " + at[i] + "\nidle\nlocate \"" + first[i] + "\"\nkey esc\nidle\n";
+  script("click.pms", clicks);
+  EXPECT_EQ(runDraw("--size 600x400 --script click.pms"), 0) << contents("err.txt");
+  for (const char* item : first)
+    EXPECT_NE(contents("out.txt").find(std::string("menu item \"") + item + "\""), std::string::npos)
+        << "the menu of \"" << item << "\" did not open";
 }
 
 TEST(VkdrawApp, TheWheelScrollsAndWithCtrlZoomsAsTheKeysDo) {

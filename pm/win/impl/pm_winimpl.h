@@ -242,6 +242,11 @@ MRESULT dispatchMessage(PQMSG pqmsg);
 // Input
 void queueInput(const PMINPUT& in);
 bool translateOneInput();
+// Moves the display's pointer where WinSetPointerPos left it, if that is elsewhere than where
+// it was (called when the program has nothing more to do).
+void flushPointerWarp();
+// The button presses and releases translated so far.
+unsigned long buttonInputsTranslated();
 void raiseTopLevel(HWND top);
 void destroyPointers();
 void createSysPointers();
