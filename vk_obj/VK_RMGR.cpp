@@ -334,19 +334,19 @@ RESORCE_NODE* VK_RESOURCE_MANAGER::GetNode(unsigned long offset) {
 
 unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long offset) {
   if (!node) return VK_NO_BLOCK;
-  if (offset == VK_NO_BLOCK) {
-    offset = sm->Allocate(RESORCE_NODE_SIZE);
-    if (offset == VK_NO_BLOCK) return VK_NO_BLOCK;
-  }
   unsigned char b[RESORCE_NODE_SIZE];
   node->ToBytes(b);
-  if (!sm->file) {
+  if (offset == VK_NO_BLOCK) {
+    // A new node's block is written whole, size prefix and node together.
+    offset = sm->AllocateWith(b, RESORCE_NODE_SIZE);
+    if (offset == VK_NO_BLOCK) return VK_NO_BLOCK;
+    keep(offset, *node);
+  } else if (!sm->file) {
     DiskTreeErr(5);
     return offset;
-  }
-  if (sm->WriteAt(offset, b, sizeof b))
+  } else if (sm->WriteAt(offset, b, sizeof b)) {
     keep(offset, *node);
-  else {
+  } else {
     forget(offset);  // what the file holds there now is unknown: read it again when asked
     DiskTreeErr(1);
   }
