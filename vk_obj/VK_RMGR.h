@@ -130,7 +130,7 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
       uint32_t offset;
       uint32_t place;
     };
-    static const uint32_t chunkNodes = 1024;
+    static const uint32_t chunkNodes = 64;
     size_t home(uint32_t offset) const { return (offset * 2654435761U) >> shift; }
     RESORCE_NODE* at(uint32_t place) const { return &chunks[place / chunkNodes][place % chunkNodes]; }
     void grow();
