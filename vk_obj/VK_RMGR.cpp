@@ -187,6 +187,7 @@ RESORCE_NODE* VK_RESOURCE_MANAGER::NodeTable::put(uint32_t offset, const RESORCE
     if (slots[i].offset == offset) {
       RESORCE_NODE* kept = at(slots[i].place);
       *kept = n;
+      slots[i].linksEnd = 0;
       return kept;
     }
   uint32_t place;
@@ -197,7 +198,7 @@ RESORCE_NODE* VK_RESOURCE_MANAGER::NodeTable::put(uint32_t offset, const RESORCE
     place = placesUsed++;
     if (place / chunkNodes >= chunks.size()) chunks.emplace_back(new RESORCE_NODE[chunkNodes]);
   }
-  slots[i] = Slot{offset, place};
+  slots[i] = Slot{offset, place, 0};
   ++count;
   RESORCE_NODE* kept = at(place);
   *kept = n;
@@ -223,14 +224,24 @@ void VK_RESOURCE_MANAGER::NodeTable::erase(uint32_t offset) {
     slots[i] = slots[j];
     i = j;
   }
-  slots[i] = Slot{none, 0};
+  slots[i] = Slot{none, 0, 0};
+}
+
+uint32_t* VK_RESOURCE_MANAGER::NodeTable::linksChecked(uint32_t offset, const RESORCE_NODE& n) {
+  if (slots.empty()) return nullptr;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = home(offset);; i = (i + 1) & mask) {
+    Slot& s = slots[i];
+    if (s.offset == offset) return at(s.place) == &n ? &s.linksEnd : nullptr;
+    if (s.offset == none) return nullptr;
+  }
 }
 
 void VK_RESOURCE_MANAGER::NodeTable::grow() {
   std::vector<Slot> old;
   old.swap(slots);
   size_t n = old.empty() ? 1024 : old.size() * 2;
-  slots.assign(n, Slot{none, 0});
+  slots.assign(n, Slot{none, 0, 0});
   shift = 32;
   for (size_t m = n; m > 1; m /= 2) --shift;
   const size_t mask = n - 1;
@@ -392,18 +403,25 @@ bool VK_RESOURCE_MANAGER::loadRoot() {
 
 // What a node must satisfy at its place: a leaf exactly at the tree's depth, and an inner
 // node's children all inside the used area (count and keys were checked when it was read).
-bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const {
+bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) {
   if (n.count > static_cast<uint32_t>(RESORCE_KEYS)) return false;
   if (depth < 1 || depth > height) return false;
   if ((n.IsLeaf() != 0) != (depth == height)) return false;
   if (n.IsLeaf()) return true;
+  // A kept node's links, once found inside the used area, stay inside it until the node
+  // changes or the area shrinks below where they were checked.
+  const unsigned long end = sm->EndOffset();
+  uint32_t* checked = nodes.linksChecked(static_cast<uint32_t>(offset), n);
+  if (checked && *checked != 0 && *checked <= end) return true;
   // Every link names a node block inside the used area ("none" lies past any end).
   uint32_t low = none, high = 0;
   for (uint32_t i = 0; i <= n.count; ++i) {
     low = std::min(low, n.children[i]);
     high = std::max(high, n.children[i]);
   }
-  return validOffset(low) && validOffset(high);
+  if (!validOffset(low) || !validOffset(high)) return false;
+  if (checked) *checked = static_cast<uint32_t>(end);
+  return true;
 }
 
 vk_boolean VK_RESOURCE_MANAGER::ReadNode(RESORCE_NODE* node, unsigned long offset) {

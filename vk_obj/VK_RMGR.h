@@ -102,7 +102,7 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
   };
   bool walk(unsigned long offset, int depth, WalkState& w);
   int depthOf(unsigned long offset);
-  bool nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const;
+  bool nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth);
   bool validOffset(unsigned long offset) const;
   unsigned long nodeBudget() const;
   bool writable() const;
@@ -124,11 +124,15 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
     RESORCE_NODE* put(uint32_t offset, const RESORCE_NODE& n);
     void erase(uint32_t offset);
     size_t size() const { return count; }
+    // For n, the node kept at offset: the end of the used area its links were last found
+    // inside (0: not since it was last put). Null when n is not that node.
+    uint32_t* linksChecked(uint32_t offset, const RESORCE_NODE& n);
 
    private:
     struct Slot {
       uint32_t offset;
       uint32_t place;
+      uint32_t linksEnd;
     };
     static const uint32_t chunkNodes = 64;
     size_t home(uint32_t offset) const { return (offset * 2654435761U) >> shift; }
