@@ -474,8 +474,12 @@ RESORCE_NODE* VK_RESOURCE_MANAGER::GetNode(unsigned long offset) {
 
 unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long offset) {
   if (!node) return VK_NO_BLOCK;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const void* b = node;  // the stored form is the node's own bytes
+#else
   unsigned char b[RESORCE_NODE_SIZE];
   node->ToBytes(b);
+#endif
   if (offset == VK_NO_BLOCK) {
     // A new node's block is written whole, size prefix and node together.
     offset = sm->AllocateWith(b, RESORCE_NODE_SIZE);
@@ -484,7 +488,7 @@ unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long o
   } else if (!sm->file) {
     DiskTreeErr(5);
     return offset;
-  } else if (sm->WriteAt(offset, b, sizeof b)) {
+  } else if (sm->WriteAt(offset, b, RESORCE_NODE_SIZE)) {
     keep(offset, *node);
   } else {
     forget(offset);  // what the file holds there now is unknown: read it again when asked
