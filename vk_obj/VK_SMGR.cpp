@@ -235,7 +235,17 @@ unsigned long VK_STORAGE_MANAGER::MaxRecords() const {
 // Offsets are 32-bit: the mapping covers every byte a block file can address.
 namespace {
 const uint64_t mapLength = uint64_t(1) << 32;
+
+// Brings the stream's own buffer and the file into agreement: what it holds to be written goes
+// to the file, what it has read ahead is dropped. A stream that holds nothing either way has
+// nothing to do (the C library's structure tells, where it is known).
+bool syncStream(FILE* f) {
+#if defined(__GLIBC__)
+  if (f->_IO_write_ptr == f->_IO_write_base && f->_IO_read_ptr == f->_IO_read_end) return true;
+#endif
+  return std::fflush(f) == 0;
 }
+}  // namespace
 
 void VK_STORAGE_MANAGER::mapFile() {
   unmapFile();
@@ -267,7 +277,7 @@ unsigned char* VK_STORAGE_MANAGER::mapped(unsigned long offset, unsigned long n)
 }
 
 vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned long n) {
-  if (!file || std::fflush(file) != 0) return 0;
+  if (!file || !syncStream(file)) return 0;
   if (unsigned char* m = mapped(offset, n)) {
     memcpy(p, m, n);
     return 1;
@@ -289,7 +299,7 @@ vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned lo
 
 vk_boolean VK_STORAGE_MANAGER::WriteAt(unsigned long offset, const void* p, unsigned long n) {
   // The flush also drops what the stream has read ahead, which these bytes may change.
-  if (!file || std::fflush(file) != 0) return 0;
+  if (!file || !syncStream(file)) return 0;
   if (unsigned char* m = mapped(offset, n)) {
     memcpy(m, p, n);
     return 1;
