@@ -2,7 +2,8 @@
 // values, in the name tree of a block file, against SQLite (a WITHOUT ROWID table) and LMDB.
 // All three keep the same durability: written to the operating system, never synced
 // (SQLite: exclusive locking, no journal, synchronous off; LMDB: MDB_NOSYNC | MDB_WRITEMAP;
-// ours: write-through stdio, fflush where a flush is asked for).
+// ours: every change handed to the operating system at once, into a shared mapping of the
+// file or written where the file grows, and fflush where a flush is asked for).
 //
 // Cases, for 100k and 1M names: bulk insert into an empty file; 100k random lookups; 10k
 // inserts each with its own flush (SQLite: one transaction each, LMDB: one commit each);

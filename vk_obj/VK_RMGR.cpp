@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "VK_MISC.h"
 
@@ -32,6 +35,43 @@ uint32_t getU32(const unsigned char* p) {
 // Byte order of unsigned values up to the terminating zero; keys never run past 16 bytes.
 int compareKeys(const char* a, const char* b) { return strncmp(a, b, RESORCE_KEY_SIZE); }
 
+// The same order for two whole 16-byte keys (a node's, or a name cut to its stored form): the
+// first byte that differs, or ends both, decides.
+inline int compareStored(const char* a, const char* b) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFU;
+  const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+  const unsigned m = differ | ends;
+  if (m == 0) return 0;
+  const int i = __builtin_ctz(m);
+  return static_cast<int>(static_cast<unsigned char>(a[i])) - static_cast<int>(static_cast<unsigned char>(b[i]));
+#else
+  return compareKeys(a, b);
+#endif
+}
+
+// Position of the first key not below key in a node.
+template <int (*compare)(const char*, const char*)>
+int searchNode(const RESORCE_NODE& node, const char* key) {
+  int n = static_cast<int>(std::min<uint32_t>(node.count, RESORCE_KEYS));
+  if (n == 0 || compare(key, node.keys[0]) <= 0) return 0;
+  if (compare(key, node.keys[n - 1]) > 0) return n;
+  int lo = 0, hi = n - 1;  // keys[lo] < key <= keys[hi]
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    if (compare(key, node.keys[mid]) <= 0)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
+}
+
+// The same for a name already cut to its stored form.
+int searchStored(const RESORCE_NODE& node, const char* key) { return searchNode<compareStored>(node, key); }
+
 // The stored form of a name: at most 15 bytes, zero-filled to 16.
 void cutKey(const char* key, char out[RESORCE_KEY_SIZE]) {
   strncpy(out, key, RESORCE_KEY_SIZE - 1);
@@ -59,33 +99,32 @@ RESORCE_NODE::RESORCE_NODE(const char* key, unsigned long value) {
   cutKey(key ? key : "", keys[0]);
 }
 
-int RESORCE_NODE::BinarySearch(const char* key) const {
-  int n = static_cast<int>(std::min<uint32_t>(count, RESORCE_KEYS));
-  if (n == 0 || compareKeys(key, keys[0]) <= 0) return 0;
-  if (compareKeys(key, keys[n - 1]) > 0) return n;
-  int lo = 0, hi = n - 1;  // keys[lo] < key <= keys[hi]
-  while (hi - lo > 1) {
-    int mid = (lo + hi) / 2;
-    if (compareKeys(key, keys[mid]) <= 0)
-      hi = mid;
-    else
-      lo = mid;
-  }
-  return hi;
-}
+int RESORCE_NODE::BinarySearch(const char* key) const { return searchNode<compareKeys>(*this, key); }
+
+// The node's fields lie in memory as in the file; on a little-endian machine the stored form is
+// the node's own bytes.
+static_assert(sizeof(RESORCE_NODE) == RESORCE_NODE_SIZE, "a node is its stored form");
 
 void RESORCE_NODE::ToBytes(unsigned char out[RESORCE_NODE_SIZE]) const {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  memcpy(out, this, RESORCE_NODE_SIZE);
+#else
   putU32(out, count);
   for (int i = 0; i <= RESORCE_KEYS; ++i) putU32(out + 4 + 4 * i, children[i]);
   for (int i = 0; i < RESORCE_KEYS; ++i) putU32(out + 88 + 4 * i, values[i]);
   memcpy(out + 168, keys, sizeof keys);
+#endif
 }
 
 void RESORCE_NODE::FromBytes(const unsigned char in[RESORCE_NODE_SIZE]) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  memcpy(static_cast<void*>(this), in, RESORCE_NODE_SIZE);
+#else
   count = getU32(in);
   for (int i = 0; i <= RESORCE_KEYS; ++i) children[i] = getU32(in + 4 + 4 * i);
   for (int i = 0; i < RESORCE_KEYS; ++i) values[i] = getU32(in + 88 + 4 * i);
   memcpy(keys, in + 168, sizeof keys);
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,22 +167,102 @@ void VK_RESOURCE_MANAGER::DiskTreeErr(int code) const {
 
 void VK_RESOURCE_MANAGER::damaged() const { DiskTreeErr(0); }
 
+// ----- the nodes kept in memory
+
+RESORCE_NODE* VK_RESOURCE_MANAGER::NodeTable::find(uint32_t offset) const {
+  if (slots.empty()) return nullptr;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = home(offset);; i = (i + 1) & mask) {
+    const Slot& s = slots[i];
+    if (s.offset == offset) return at(s.place);
+    if (s.offset == none) return nullptr;
+  }
+}
+
+RESORCE_NODE* VK_RESOURCE_MANAGER::NodeTable::put(uint32_t offset, const RESORCE_NODE& n) {
+  if ((count + 1) * 2 > slots.size()) grow();
+  const size_t mask = slots.size() - 1;
+  size_t i = home(offset);
+  for (; slots[i].offset != none; i = (i + 1) & mask)
+    if (slots[i].offset == offset) {
+      RESORCE_NODE* kept = at(slots[i].place);
+      *kept = n;
+      slots[i].linksEnd = 0;
+      return kept;
+    }
+  uint32_t place;
+  if (!freePlaces.empty()) {
+    place = freePlaces.back();
+    freePlaces.pop_back();
+  } else {
+    place = placesUsed++;
+    if (place / chunkNodes >= chunks.size()) chunks.emplace_back(new RESORCE_NODE[chunkNodes]);
+  }
+  slots[i] = Slot{offset, place, 0};
+  ++count;
+  RESORCE_NODE* kept = at(place);
+  *kept = n;
+  return kept;
+}
+
+// Removal from a linear-probing table: later entries of the same run move back into the gap.
+void VK_RESOURCE_MANAGER::NodeTable::erase(uint32_t offset) {
+  if (slots.empty()) return;
+  const size_t mask = slots.size() - 1;
+  size_t i = home(offset);
+  while (slots[i].offset != offset) {
+    if (slots[i].offset == none) return;
+    i = (i + 1) & mask;
+  }
+  freePlaces.push_back(slots[i].place);
+  --count;
+  for (size_t j = (i + 1) & mask; slots[j].offset != none; j = (j + 1) & mask) {
+    size_t h = home(slots[j].offset);
+    // The entry at j may fill the gap at i when its home does not lie in (i, j].
+    bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+    if (stays) continue;
+    slots[i] = slots[j];
+    i = j;
+  }
+  slots[i] = Slot{none, 0, 0};
+}
+
+uint32_t* VK_RESOURCE_MANAGER::NodeTable::linksChecked(uint32_t offset, const RESORCE_NODE& n) {
+  if (slots.empty()) return nullptr;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = home(offset);; i = (i + 1) & mask) {
+    Slot& s = slots[i];
+    if (s.offset == offset) return at(s.place) == &n ? &s.linksEnd : nullptr;
+    if (s.offset == none) return nullptr;
+  }
+}
+
+void VK_RESOURCE_MANAGER::NodeTable::grow() {
+  std::vector<Slot> old;
+  old.swap(slots);
+  size_t n = old.empty() ? 1024 : old.size() * 2;
+  slots.assign(n, Slot{none, 0, 0});
+  shift = 32;
+  for (size_t m = n; m > 1; m /= 2) --shift;
+  const size_t mask = n - 1;
+  for (const Slot& s : old) {
+    if (s.offset == none) continue;
+    size_t i = home(s.offset);
+    while (slots[i].offset != none) i = (i + 1) & mask;
+    slots[i] = s;
+  }
+}
+
 const RESORCE_NODE* VK_RESOURCE_MANAGER::kept(unsigned long offset) const {
-  auto it = nodes.find(static_cast<uint32_t>(offset));
-  return it == nodes.end() ? nullptr : &it->second;
+  return nodes.find(static_cast<uint32_t>(offset));
 }
 
 // Kept as a read gives it back: a leaf's links all "none".
 void VK_RESOURCE_MANAGER::keep(unsigned long offset, const RESORCE_NODE& n) {
-  auto it = nodes.find(static_cast<uint32_t>(offset));
-  if (it == nodes.end()) {
-    if (n.IsLeaf() && nodes.size() >= leavesKept) return;
-    it = nodes.emplace(static_cast<uint32_t>(offset), n).first;
-  } else {
-    it->second = n;
-  }
-  if (n.IsLeaf())
-    for (int i = 1; i <= RESORCE_KEYS; ++i) it->second.children[i] = none;
+  if (n.IsLeaf() && !nodes.find(static_cast<uint32_t>(offset)) && nodes.size() >= leavesKept) return;
+  RESORCE_NODE* k = nodes.put(static_cast<uint32_t>(offset), n);
+  if (k->IsLeaf())
+    for (int i = 1; i <= RESORCE_KEYS; ++i) k->children[i] = none;
 }
 
 // A node's block goes back to the block file; whatever is written there next is no node.
@@ -195,9 +314,19 @@ void VK_RESOURCE_MANAGER::removeEntry(RESORCE_NODE& n, int pos) {
   n.count = static_cast<uint32_t>(count - 1);
 }
 
-// A copy of the node at offset, read through GetNode (the root, or the one cached node).
+// The node at offset as memory holds it (the root, a kept node, or the one cached node), read
+// through GetNode when memory does not hold it; null after an error. Only to be read, and only
+// until the next change of the tree: whoever changes a node changes a copy and writes it.
+const RESORCE_NODE* VK_RESOURCE_MANAGER::view(unsigned long offset) {
+  if (offset == none) return nullptr;
+  if (offset == rootOffset) return &root;
+  if (const RESORCE_NODE* k = kept(offset)) return k;
+  return GetNode(offset);
+}
+
+// A copy of the node at offset.
 bool VK_RESOURCE_MANAGER::load(unsigned long offset, RESORCE_NODE& out) {
-  RESORCE_NODE* n = GetNode(offset);
+  const RESORCE_NODE* n = view(offset);
   if (!n) return false;
   out = *n;
   return true;
@@ -274,13 +403,24 @@ bool VK_RESOURCE_MANAGER::loadRoot() {
 
 // What a node must satisfy at its place: a leaf exactly at the tree's depth, and an inner
 // node's children all inside the used area (count and keys were checked when it was read).
-bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const {
+bool VK_RESOURCE_MANAGER::nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) {
   if (n.count > static_cast<uint32_t>(RESORCE_KEYS)) return false;
   if (depth < 1 || depth > height) return false;
   if ((n.IsLeaf() != 0) != (depth == height)) return false;
-  if (!n.IsLeaf())
-    for (uint32_t i = 0; i <= n.count; ++i)
-      if (!validOffset(n.children[i])) return false;
+  if (n.IsLeaf()) return true;
+  // A kept node's links, once found inside the used area, stay inside it until the node
+  // changes or the area shrinks below where they were checked.
+  const unsigned long end = sm->EndOffset();
+  uint32_t* checked = nodes.linksChecked(static_cast<uint32_t>(offset), n);
+  if (checked && *checked != 0 && *checked <= end) return true;
+  // Every link names a node block inside the used area ("none" lies past any end).
+  uint32_t low = none, high = 0;
+  for (uint32_t i = 0; i <= n.count; ++i) {
+    low = std::min(low, n.children[i]);
+    high = std::max(high, n.children[i]);
+  }
+  if (!validOffset(low) || !validOffset(high)) return false;
+  if (checked) *checked = static_cast<uint32_t>(end);
   return true;
 }
 
@@ -334,19 +474,23 @@ RESORCE_NODE* VK_RESOURCE_MANAGER::GetNode(unsigned long offset) {
 
 unsigned long VK_RESOURCE_MANAGER::WriteNode(RESORCE_NODE* node, unsigned long offset) {
   if (!node) return VK_NO_BLOCK;
-  if (offset == VK_NO_BLOCK) {
-    offset = sm->Allocate(RESORCE_NODE_SIZE);
-    if (offset == VK_NO_BLOCK) return VK_NO_BLOCK;
-  }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const void* b = node;  // the stored form is the node's own bytes
+#else
   unsigned char b[RESORCE_NODE_SIZE];
   node->ToBytes(b);
-  if (!sm->file) {
+#endif
+  if (offset == VK_NO_BLOCK) {
+    // A new node's block is written whole, size prefix and node together.
+    offset = sm->AllocateWith(b, RESORCE_NODE_SIZE);
+    if (offset == VK_NO_BLOCK) return VK_NO_BLOCK;
+    keep(offset, *node);
+  } else if (!sm->file) {
     DiskTreeErr(5);
     return offset;
-  }
-  if (sm->WriteAt(offset, b, sizeof b))
+  } else if (sm->WriteAt(offset, b, RESORCE_NODE_SIZE)) {
     keep(offset, *node);
-  else {
+  } else {
     forget(offset);  // what the file holds there now is unknown: read it again when asked
     DiskTreeErr(1);
   }
@@ -411,19 +555,21 @@ int VK_RESOURCE_MANAGER::insertAt(const char* key, unsigned long value, unsigned
     pendingRight = none;
     return 0;
   }
-  RESORCE_NODE* node = GetNode(offset);
-  if (!node) return treeDamaged;
-  if (!nodeFits(*node, offset, depth)) return corrupt();
-  int i = node->BinarySearch(key);
-  if (i < static_cast<int>(node->count) && compareKeys(node->keys[i], key) == 0) return 2;
-  unsigned long child = node->IsLeaf() ? none : node->children[i];
+  const RESORCE_NODE* seen = view(offset);
+  if (!seen) return treeDamaged;
+  if (!nodeFits(*seen, offset, depth)) return corrupt();
+  int i = searchStored(*seen, key);
+  if (i < static_cast<int>(seen->count) && compareStored(seen->keys[i], key) == 0) return 2;
+  unsigned long child = seen->IsLeaf() ? none : seen->children[i];
   int r = insertAt(key, value, child, depth + 1);
   if (r != 0) return r;
 
-  node = GetNode(offset);  // the cached node may have been replaced on the way down
-  if (!node) return treeDamaged;
+  // The node takes the key from below: changed in a copy, which is then written.
+  RESORCE_NODE copy;
+  if (!load(offset, copy)) return treeDamaged;
+  RESORCE_NODE* node = &copy;
   int n = static_cast<int>(node->count);
-  int j = node->BinarySearch(pendingKey);
+  int j = searchStored(*node, pendingKey);
   if (n < RESORCE_KEYS) {
     for (int m = n; m > j; --m) {
       memcpy(node->keys[m], node->keys[m - 1], RESORCE_KEY_SIZE);
@@ -500,8 +646,8 @@ unsigned long VK_RESOURCE_MANAGER::FindKeyAndValue(const char* key, unsigned lon
       corrupt();
       return value;
     }
-    int i = node->BinarySearch(k);
-    if (i < static_cast<int>(node->count) && compareKeys(node->keys[i], k) == 0) {
+    int i = searchStored(*node, k);
+    if (i < static_cast<int>(node->count) && compareStored(node->keys[i], k) == 0) {
       value = node->values[i];
       return value;
     }
@@ -555,14 +701,23 @@ int VK_RESOURCE_MANAGER::RemoveFromChildren(const char* key, unsigned long offse
 // to the file; no step holds a pointer into the cache across another step.
 int VK_RESOURCE_MANAGER::removeAt(const char* key, unsigned long offset, int depth) {
   if (offset == none) return 2;
-  RESORCE_NODE node;
-  if (!loadChecked(offset, depth, node)) return treeDamaged;
-  int i = node.BinarySearch(key);
-  bool found = i < static_cast<int>(node.count) && compareKeys(node.keys[i], key) == 0;
-  if (node.IsLeaf()) return found ? removeFromLeaf(node, offset, i) : 2;
+  // The way down only reads; a node is copied where a step changes it.
+  const RESORCE_NODE* seen = view(offset);
+  if (!seen) return treeDamaged;
+  if (!nodeFits(*seen, offset, depth)) return corrupt();
+  int i = searchStored(*seen, key);
+  bool found = i < static_cast<int>(seen->count) && compareStored(seen->keys[i], key) == 0;
+  if (seen->IsLeaf()) {
+    if (!found) return 2;
+    RESORCE_NODE leaf = *seen;
+    return removeFromLeaf(leaf, offset, i);
+  }
 
-  uint32_t childAt = node.children[i];
-  if (found && !swapWithPredecessor(key, node, offset, depth, i)) return treeDamaged;
+  uint32_t childAt = seen->children[i];
+  if (found) {
+    RESORCE_NODE node = *seen;
+    if (!swapWithPredecessor(key, node, offset, depth, i)) return treeDamaged;
+  }
   int r = removeAt(key, childAt, depth + 1);
   if (r != 0) return r;
   return refillChild(offset, depth, i);
@@ -724,7 +879,7 @@ bool VK_RESOURCE_MANAGER::walk(unsigned long offset, int depth, WalkState& w) {
   for (uint32_t i = 0; i <= n.count; ++i) {
     if (!leaf && !walk(n.children[i], depth + 1, w)) return false;
     if (i == n.count) break;
-    if (w.haveLast && compareKeys(w.last, n.keys[i]) >= 0) {
+    if (w.haveLast && compareStored(w.last, n.keys[i]) >= 0) {
       corrupt();
       return false;
     }

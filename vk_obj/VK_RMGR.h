@@ -2,11 +2,13 @@
 // bytes) to 32-bit values. Nodes live in blocks of the storage manager and are written one at
 // a time, at once, on every change; the root node stays in memory, and one more node is
 // cached. Every node read or written is also kept in memory (inner nodes always, leaves up to
-// a bound), so that a node is read from the file once.
+// a bound), so that a node is read from the file once, and checked once as it is read. Lookups
+// and the way down of a change read the kept nodes where they lie; a node is copied only to be
+// changed, and the changed copy is written.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "VK_SMGR.h"
@@ -83,6 +85,7 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
                     const RESORCE_NODE& right, uint32_t rightAt);
   static void copyEntry(RESORCE_NODE& to, int at, const RESORCE_NODE& from, int pos);
   static void removeEntry(RESORCE_NODE& n, int pos);
+  const RESORCE_NODE* view(unsigned long offset);
   bool load(unsigned long offset, RESORCE_NODE& out);
   bool loadChecked(unsigned long offset, int depth, RESORCE_NODE& out);
   bool loadCopy(unsigned long offset, RESORCE_NODE& out);
@@ -99,7 +102,7 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
   };
   bool walk(unsigned long offset, int depth, WalkState& w);
   int depthOf(unsigned long offset);
-  bool nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth) const;
+  bool nodeFits(const RESORCE_NODE& n, unsigned long offset, int depth);
   bool validOffset(unsigned long offset) const;
   unsigned long nodeBudget() const;
   bool writable() const;
@@ -112,7 +115,37 @@ class VK_OBJ_API VK_RESOURCE_MANAGER {
   void keep(unsigned long offset, const RESORCE_NODE& n);
   void forget(unsigned long offset) { nodes.erase(static_cast<uint32_t>(offset)); }
   void freeNode(unsigned long offset);
-  std::unordered_map<uint32_t, RESORCE_NODE> nodes;
+  // Nodes by offset: an open-addressed table (linear probing, a power of two long, at most
+  // half full) of offsets and places in a store whose nodes never move while they are kept.
+  class NodeTable {
+   public:
+    RESORCE_NODE* find(uint32_t offset) const;
+    // The node kept at offset, a new one (a copy of n) when there was none.
+    RESORCE_NODE* put(uint32_t offset, const RESORCE_NODE& n);
+    void erase(uint32_t offset);
+    size_t size() const { return count; }
+    // For n, the node kept at offset: the end of the used area its links were last found
+    // inside (0: not since it was last put). Null when n is not that node.
+    uint32_t* linksChecked(uint32_t offset, const RESORCE_NODE& n);
+
+   private:
+    struct Slot {
+      uint32_t offset;
+      uint32_t place;
+      uint32_t linksEnd;
+    };
+    static const uint32_t chunkNodes = 64;
+    size_t home(uint32_t offset) const { return (offset * 2654435761U) >> shift; }
+    RESORCE_NODE* at(uint32_t place) const { return &chunks[place / chunkNodes][place % chunkNodes]; }
+    void grow();
+    std::vector<Slot> slots;
+    unsigned shift = 32;
+    std::vector<std::unique_ptr<RESORCE_NODE[]>> chunks;
+    std::vector<uint32_t> freePlaces;
+    uint32_t placesUsed = 0;
+    size_t count = 0;
+  };
+  NodeTable nodes;
 
   VK_STORAGE_MANAGER* sm;
   RESORCE_NODE root;

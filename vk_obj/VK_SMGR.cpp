@@ -1,5 +1,7 @@
 #include "VK_SMGR.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,7 +196,7 @@ VK_STORAGE_MANAGER::VK_STORAGE_MANAGER(const VK_STORAGE& s)
   Init();
 }
 
-VK_STORAGE_MANAGER::~VK_STORAGE_MANAGER() {}
+VK_STORAGE_MANAGER::~VK_STORAGE_MANAGER() { unmapFile(); }
 
 const char* VK_STORAGE_MANAGER::ClassName() const { return "VK_STORAGE_MANAGER::"; }
 unsigned long VK_STORAGE_MANAGER::ClassId() const { return VK_STORAGE_MANAGER_ID; }
@@ -230,10 +232,59 @@ unsigned long VK_STORAGE_MANAGER::MaxRecords() const {
   return end >= FIRST_BLOCK_OFFSET ? (end - FIRST_BLOCK_OFFSET) / FREE_LIST_RECORD_SIZE + 1 : 1;
 }
 
+// Offsets are 32-bit: the mapping covers every byte a block file can address.
+namespace {
+const uint64_t mapLength = uint64_t(1) << 32;
+
+// Brings the stream's own buffer and the file into agreement: what it holds to be written goes
+// to the file, what it has read ahead is dropped. A stream that holds nothing either way has
+// nothing to do (the C library's structure tells, where it is known).
+bool syncStream(FILE* f) {
+#if defined(__GLIBC__)
+  if (f->_IO_write_ptr == f->_IO_write_base && f->_IO_read_ptr == f->_IO_read_end) return true;
+#endif
+  return std::fflush(f) == 0;
+}
+}  // namespace
+
+void VK_STORAGE_MANAGER::mapFile() {
+  unmapFile();
+  if (sizeof(void*) < 8 || !file) return;
+  const int fd = fileno(file);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  void* m = mmap(nullptr, mapLength, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (m == MAP_FAILED) return;
+  map = static_cast<unsigned char*>(m);
+  mapKnown = static_cast<uint64_t>(st.st_size);
+  mapStream = file;
+  mapGeneration = Generation();
+}
+
+void VK_STORAGE_MANAGER::unmapFile() {
+  if (map) munmap(map, mapLength);
+  map = nullptr;
+  mapKnown = 0;
+  mapStream = nullptr;
+}
+
+// Where n bytes at offset lie in the mapping; null when they may lie past the end of the file
+// (or the stream is no longer the one mapped), and the system reads or writes them instead.
+unsigned char* VK_STORAGE_MANAGER::mapped(unsigned long offset, unsigned long n) const {
+  if (!map || file != mapStream || Generation() != mapGeneration) return nullptr;
+  if (static_cast<uint64_t>(offset) + n > mapKnown) return nullptr;
+  return map + offset;
+}
+
 vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned long n) {
-  if (!file || std::fflush(file) != 0) return 0;
+  if (!file || !syncStream(file)) return 0;
+  if (unsigned char* m = mapped(offset, n)) {
+    memcpy(p, m, n);
+    return 1;
+  }
   const int fd = fileno(file);
   unsigned char* b = static_cast<unsigned char*>(p);
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
   while (n > 0) {
     ssize_t r = pread(fd, b, n, static_cast<off_t>(offset));
     if (r < 0 && errno == EINTR) continue;
@@ -242,14 +293,20 @@ vk_boolean VK_STORAGE_MANAGER::ReadAt(unsigned long offset, void* p, unsigned lo
     offset += static_cast<unsigned long>(r);
     n -= static_cast<unsigned long>(r);
   }
+  if (map && file == mapStream && Generation() == mapGeneration && stop > mapKnown) mapKnown = stop;
   return 1;
 }
 
 vk_boolean VK_STORAGE_MANAGER::WriteAt(unsigned long offset, const void* p, unsigned long n) {
   // The flush also drops what the stream has read ahead, which these bytes may change.
-  if (!file || std::fflush(file) != 0) return 0;
+  if (!file || !syncStream(file)) return 0;
+  if (unsigned char* m = mapped(offset, n)) {
+    memcpy(m, p, n);
+    return 1;
+  }
   const int fd = fileno(file);
   const unsigned char* b = static_cast<const unsigned char*>(p);
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
   while (n > 0) {
     ssize_t r = pwrite(fd, b, n, static_cast<off_t>(offset));
     if (r < 0 && errno == EINTR) continue;
@@ -258,6 +315,7 @@ vk_boolean VK_STORAGE_MANAGER::WriteAt(unsigned long offset, const void* p, unsi
     offset += static_cast<unsigned long>(r);
     n -= static_cast<unsigned long>(r);
   }
+  if (map && file == mapStream && Generation() == mapGeneration && stop > mapKnown) mapKnown = stop;
   return 1;
 }
 
@@ -494,7 +552,9 @@ void VK_STORAGE_MANAGER::Init() {
   roomy.clear();
   previous.clear();
   ringLabel.clear();
+  unmapFile();
   if (!file || !Exists()) return;
+  mapFile();
   SeekTo(0);
   if (IsEmpty()) {
     unsigned char b[FREE_LIST_RECORD_SIZE];
@@ -615,7 +675,7 @@ vk_boolean VK_STORAGE_MANAGER::Verify() {
 unsigned long VK_STORAGE_MANAGER::AllocateInFreeList(unsigned long s) {
   unsigned long st = current.Allocate(s);
   if (st == VK_NO_BLOCK) return VK_NO_BLOCK;
-  WriteU32At(st, static_cast<uint32_t>(s));
+  writePrefix(st, s);
   if (current.count > 0 || current.next == currentOffset)
     WriteCurrent();
   else
@@ -629,10 +689,34 @@ unsigned long VK_STORAGE_MANAGER::AllocateAtEnd(unsigned long s) {
     return VK_NO_BLOCK;
   }
   unsigned long st = end;
-  if (!WriteU32At(st, static_cast<uint32_t>(s))) return VK_NO_BLOCK;
+  if (!writePrefix(st, s)) return VK_NO_BLOCK;
   end = static_cast<uint32_t>(st + s);
   WriteU32At(4, end, errDiskFull);
   return st + 4;
+}
+
+// A new block's size prefix; for AllocateWith, the block's bytes behind it in the same write.
+vk_boolean VK_STORAGE_MANAGER::writePrefix(unsigned long st, unsigned long s) {
+  if (!body) return WriteU32At(st, static_cast<uint32_t>(s));
+  if (!file) {
+    StorageMgrErr(errSeek);
+    return 0;
+  }
+  unsigned char small[512];
+  std::vector<unsigned char> large;
+  unsigned char* b = small;
+  if (4 + bodyLength > sizeof small) {
+    large.resize(4 + bodyLength);
+    b = large.data();
+  }
+  putU32(b, static_cast<uint32_t>(s));
+  memcpy(b + 4, body, bodyLength);
+  body = nullptr;  // a further block taken on the way (a free-list record) is not this one
+  if (!WriteAt(st, b, 4 + bodyLength)) {
+    StorageMgrErr(errWrite);
+    return 0;
+  }
+  return 1;
 }
 
 // The ring walk of an allocation: each record in turn from the current one, then the end.
@@ -667,6 +751,15 @@ unsigned long VK_STORAGE_MANAGER::Allocate(unsigned long n) {
     root = static_cast<uint32_t>(r);
     if (!WriteU32At(0, root)) return VK_NO_BLOCK;
   }
+  return r;
+}
+
+unsigned long VK_STORAGE_MANAGER::AllocateWith(const void* p, unsigned long n) {
+  if (!p) return VK_NO_BLOCK;
+  body = p;
+  bodyLength = n;
+  unsigned long r = Allocate(n);
+  body = nullptr;
   return r;
 }
 

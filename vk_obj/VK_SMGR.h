@@ -5,6 +5,10 @@
 // The whole ring of free-list records is kept in memory once the file has been opened (and
 // checked); reads and writes go to offsets of the file without seeking, and every change is
 // written through at once, so the file is complete after each Allocate and Deallocate.
+// Changes inside the file's present length are copied into a shared mapping of the file (the
+// system's own copy of its pages, which a killed process leaves behind just as it leaves a
+// written block), so that they cost no call into the system; a change past the end is
+// written, and so the file grows exactly as far as its blocks are written.
 //
 // File layout (unsigned 32-bit little-endian values):
 //   0   root block offset (0xFFFFFFFF while there is none)
@@ -80,6 +84,8 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
 
   // Offset of n usable bytes, or 0xFFFFFFFF (n = 0, or the file cannot give them).
   unsigned long Allocate(unsigned long n);
+  // As Allocate, and the block's n bytes are written from p together with its size prefix.
+  unsigned long AllocateWith(const void* p, unsigned long n);
   // Frees the block whose usable bytes start at offset; the root block is never freed.
   void Deallocate(unsigned long offset);
 
@@ -110,6 +116,7 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
   unsigned long AllocateBlock(unsigned long s);
   unsigned long AllocateInFreeList(unsigned long s);
   unsigned long AllocateAtEnd(unsigned long s);
+  vk_boolean writePrefix(unsigned long start, unsigned long s);
   void AddToFreeList(unsigned long start, unsigned long size);
   vk_boolean CheckForEnd(unsigned long start, unsigned long size);
   void AddFreeList(unsigned long start, unsigned long size);
@@ -147,6 +154,19 @@ class VK_OBJ_API VK_STORAGE_MANAGER : public VK_STORAGE {
   std::unordered_map<uint32_t, uint32_t> roomy;
   std::unordered_map<uint32_t, uint32_t> previous;
   std::unordered_map<uint32_t, uint64_t> ringLabel;
+
+  // The shared mapping of the file (none when the system offers none): its base, and how much
+  // of the file is known to exist (the file is never shorter while it is open).
+  void mapFile();
+  void unmapFile();
+  unsigned char* mapped(unsigned long offset, unsigned long n) const;
+  unsigned char* map = nullptr;
+  // The bytes AllocateWith writes behind the next size prefix.
+  const void* body = nullptr;
+  unsigned long bodyLength = 0;
+  uint64_t mapKnown = 0;
+  FILE* mapStream = nullptr;
+  unsigned long mapGeneration = 0;
 
   vk_boolean usable;
   // Set by StorageMgrErr; lets an operation that hit an error answer failure.

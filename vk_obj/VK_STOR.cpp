@@ -50,6 +50,7 @@ VK_STORAGE::VK_STORAGE(const char* n) : name(copyName(n)), file(nullptr) {
     file = fopen(name, "rb+");
     if (!file) file = fopen(name, "wb+");
   }
+  ++generation;
   if (!file) SystemMessage(VK_MSG_WARNING, "VK_STOR", 45, 0, cannotOpenText, name ? name : "");
 }
 
@@ -312,8 +313,10 @@ vk_boolean VK_STORAGE::Erase() {
   } else {
     ok = false;
   }
+  ++generation;
   if (!ok) return 0;
   file = fopen(name, "wb+");
+  ++generation;
   return file ? 1 : 0;
 }
 
@@ -326,6 +329,7 @@ vk_boolean VK_STORAGE::Load(const char* n) {
   delete[] name;
   name = copyName(n);
   file = f;
+  ++generation;
   return 1;
 }
 

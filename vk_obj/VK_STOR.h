@@ -82,7 +82,12 @@ class VK_OBJ_API VK_STORAGE : public VK_OBJECT {
   char* name;
   FILE* file;
 
+  // Changes whenever this object opens another file (or the same name anew), so that views of
+  // the file kept elsewhere can tell that they belong to an earlier one.
+  unsigned long Generation() const { return generation; }
+
  private:
+  unsigned long generation = 0;
   vk_boolean putBytes(const void* p, size_t n);
   vk_boolean getBytes(void* p, size_t n);
   template <typename T>
