@@ -242,8 +242,9 @@ class SdlBackend : public Backend {
         USHORT vk = virtualKeyOf(k);
         ULONG ch = vk ? charOfVirtual(vk) : 0;
         // Plain character keys type through text input; with Ctrl or Alt held there is no
-        // text input, so the key carries its character itself.
-        bool chord = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0;
+        // text input, so the key carries its character itself. Held as the event says: by
+        // the time a quick Ctrl+Z is taken from the queue, Ctrl may be up again.
+        bool chord = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         if (!vk && chord && k > 0 && k < 128) ch = static_cast<ULONG>(k);
         UCHAR scan = static_cast<UCHAR>(e.key.keysym.scancode & 0xFF);
         PMINPUT in{e.type == SDL_KEYDOWN ? PMIN_KEYDOWN : PMIN_KEYUP, 0, 0, 0, vk, scan, ch};

@@ -101,6 +101,40 @@ TEST_F(SdlDummy, SdlEventsBecomeMessagesAndCursorsAreOptional) {
   EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
 }
 
+// A quick Ctrl+Z: the keys are down and up again before the program takes the first from the
+// queue, so only the events say that Ctrl was held when Z went down. The chord reaches the
+// window as Z with Ctrl (what accelerators look for).
+TEST_F(SdlDummy, AQuickChordKeepsItsModifier) {
+  HWND a = WinCreateWindow(HWND_DESKTOP, "rec", "", WS_VISIBLE, 10, 20, 100, 50, 0, HWND_TOP, 0, nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, a);
+  ASSERT_GE(pmProcessPending(), 0);
+  log().recs.clear();
+  log().watched = {WM_CHAR};
+  SDL_Event e;
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_zero(e);
+    e.type = type;
+    e.key.keysym.sym = SDLK_LCTRL;
+    e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+    e.key.keysym.mod = type == SDL_KEYDOWN ? KMOD_LCTRL : KMOD_NONE;
+    if (type == SDL_KEYDOWN) push(e);
+    SDL_Event z;
+    SDL_zero(z);
+    z.type = type;
+    z.key.keysym.sym = SDLK_z;
+    z.key.keysym.scancode = SDL_SCANCODE_Z;
+    z.key.keysym.mod = KMOD_LCTRL;
+    push(z);
+    if (type == SDL_KEYUP) push(e);
+  }
+  ASSERT_EQ(SDL_GetModState() & KMOD_CTRL, 0);  // what the keyboard says when they are taken
+  ASSERT_GE(pmProcessPending(), 0);
+  bool chord = false;
+  for (const Rec& r : log().of(a))
+    if (CHARMSG_CH(r.mp2) == 'z' && (CHARMSG_FS(r.mp1) & KC_CTRL) && !(CHARMSG_FS(r.mp1) & KC_KEYUP)) chord = true;
+  EXPECT_TRUE(chord) << "Ctrl+Z arrived without its character";
+}
+
 // A program that sets the pointer where it already is (to make its windows see a move) does
 // not pull the display's pointer back when the user has moved it on meanwhile; a real move
 // still moves it.
