@@ -414,7 +414,9 @@ bool takeField(HWND hwnd, FileDlg* d) {
   const FILEDLGKIND* k = kind(d);
   if (save(d)) {
     const std::string base = lastPart(path);
-    if (k && k->pszExtension && *k->pszExtension && base.find('.') == std::string::npos) path += std::string(".") + k->pszExtension;
+    // The kind's extension, given with its dot or without.
+    const char* ext = k && k->pszExtension ? k->pszExtension + (k->pszExtension[0] == '.' ? 1 : 0) : "";
+    if (*ext && base.find('.') == std::string::npos) path += std::string(".") + ext;
     std::string folder = path.substr(0, path.rfind('/'));
     if (folder.empty()) folder = "/";
     if (!isDir(folder)) {

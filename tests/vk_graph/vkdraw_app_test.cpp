@@ -60,6 +60,13 @@ TEST(VkdrawApp, SaveAsFromTheMenuBarWritesThePictureAndCtrlSThenSavesInPlace) {
   ASSERT_EQ(runDraw("--script t.pms --save copy2.vkp drawn.vkp"), 0) << contents("err.txt");
   EXPECT_NE(contents("drawn.vkp"), before);
   EXPECT_EQ(contents("drawn.vkp"), contents("copy2.vkp"));
+  // A name typed without its extension gets the kind's own.
+  script("u.pms", std::string(kRectangle) + "key s ctrl shift\nidle\nchar named\nkey enter\nidle\n");
+  ASSERT_EQ(runDraw("--script u.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("named.vkp")) << "saved under another name";
+  script("e.pms", "key e ctrl\nidle\nchar named\nkey enter\nidle\nkey enter\nidle\n");
+  ASSERT_EQ(runDraw("--script e.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("named.png")) << "exported under another name";
 }
 
 TEST(VkdrawApp, QuitAsksAboutUnsavedChanges) {
