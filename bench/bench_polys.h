@@ -25,4 +25,24 @@ inline void drawPolys(cairo_t* cr, const std::vector<Poly>& polys) {
   }
 }
 
+// The peer of a whole window's paint: each iteration fills a w × h surface with the editor's
+// workplace colour and draws the polygons on it, without antialiasing.
+template <typename State>
+void paintWindowPeer(State& state, const std::vector<Poly>& polys, int w, int h) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_width(cr, 1.0);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
+    cairo_paint(cr);
+    drawPolys(cr, polys);
+    cairo_surface_flush(surface);
+  }
+  state.counters["elements"] = static_cast<double>(polys.size());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace vkbench

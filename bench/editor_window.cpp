@@ -203,20 +203,7 @@ void Repaint_peer(benchmark::State& state) {
   setView((int)state.range(0));
   const std::vector<vkbench::Poly> polys = vkbench::visiblePolys(win, W, H);
   undoView((int)state.range(0));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_line_width(cr, 1.0);
-  for (auto _ : state) {
-    cairo_set_source_rgb(cr, 0.125, 0.125, 0.125);
-    cairo_paint(cr);
-    vkbench::drawPolys(cr, polys);
-    cairo_surface_flush(surface);
-  }
-  state.counters["elements"] = (double)polys.size();
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  vkbench::paintWindowPeer(state, polys, W, H);
 }
 
 BENCHMARK(MoveStep_ours)->Name("MoveStep/ours")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
