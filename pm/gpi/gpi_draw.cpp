@@ -271,19 +271,90 @@ bool setAreaSource(PS* ps, cairo_t* cr, bool mask) {
   return false;
 }
 
+// The part of the mask a figure is rendered into for a bitwise mix: the surface pixels from
+// (x, y), w by h, stand at the mask's (0, 0).
+struct MaskBox {
+  int x, y, w, h;
+};
+
+enum class Raster { Fill, FillPreserve, Stroke };
+
+void rasterizeAsIs(cairo_t* cr, Raster op) {
+  switch (op) {
+    case Raster::Fill: cairo_fill(cr); break;
+    case Raster::FillPreserve: cairo_fill_preserve(cr); break;
+    case Raster::Stroke: cairo_stroke(cr); break;
+  }
+}
+
+// Fills or strokes cr's path with its source. cairo rasterizes a figure without
+// antialiasing from the edges left after clipping it to the clip's boxes, and an edge moved
+// onto a box's side can close up a gap of a pixel beside it: under a clip holding a box one
+// pixel wide, the inside of a stroked outline or the hole of a ring comes out painted in that
+// column, so that a repaint of such a column differs from a repaint of the whole. Under such
+// a clip the figure is drawn into a group clipped only to the figure itself (with room for
+// its line), which the clip then cuts: the column gets what the whole figure gives it. Into
+// the mask of a bitwise mix, it is drawn under the clip grown a pixel to the left and right.
+void rasterize(PS* ps, cairo_t* cr, Raster op, const MaskBox* box) {
+  const bool narrow = ps->raster && (ps->narrowClip || (box && box->w == 1));
+  if (!narrow || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE) {
+    rasterizeAsIs(cr, op);
+    return;
+  }
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
+  cairo_save(cr);
+  if (box) {
+    applyClip(ps, cr, box->x, box->y, 1);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -1, 0, box->w + 2, box->h);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+  } else {
+    // The path's extents, not the fill's or the stroke's: those tessellate it.
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    const double room = 2 + (op == Raster::Stroke ? cairo_get_line_width(cr) * std::max(1.0, cairo_get_miter_limit(cr)) : 0);
+    const double far = 1 << 22;
+    x1 = std::clamp(std::floor(x1 - room), -far, far), y1 = std::clamp(std::floor(y1 - room), -far, far);
+    x2 = std::clamp(std::ceil(x2 + room), -far, far), y2 = std::clamp(std::ceil(y2 + room), -far, far);
+    cairo_reset_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+    cairo_clip(cr);
+  }
+  cairo_push_group(cr);
+  cairo_set_source(cr, source);
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  rasterizeAsIs(cr, op == Raster::Stroke ? Raster::Stroke : Raster::Fill);
+  cairo_pattern_t* group = cairo_pop_group(cr);
+  cairo_restore(cr);
+  cairo_set_source(cr, group);
+  cairo_paint(cr);
+  cairo_set_source(cr, source);
+  cairo_pattern_destroy(group);
+  cairo_pattern_destroy(source);
+  cairo_new_path(cr);
+  if (op == Raster::FillPreserve) cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+
 // The one painting of a figure: the path in cr (device coordinates) is filled with the area
 // source and stroked with the line, and the separate outline, if any, is stroked cosmetic.
 // Painted straight into the surface, or, for a bitwise mix, as coverage into the mask (opaque
 // where the figure goes). cr's path is used up.
-void paintFigure(PS* ps, cairo_t* cr, Paint what, bool winding, const cairo_path_t* extraOutline, bool mask) {
+void paintFigure(PS* ps, cairo_t* cr, Paint what, bool winding, const cairo_path_t* extraOutline,
+                 const MaskBox* box) {
+  const bool mask = box != nullptr;
   const bool strokes = paintHas(what, Paint::Outline) || paintHas(what, Paint::Stroke);
   if (paintHas(what, Paint::Fill)) {
     cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     if (setAreaSource(ps, cr, mask)) {
-      if (strokes)
-        cairo_fill_preserve(cr);
-      else
-        cairo_fill(cr);
+      rasterize(ps, cr, strokes ? Raster::FillPreserve : Raster::Fill, box);
     } else if (!strokes) {
       cairo_new_path(cr);
     }
@@ -295,12 +366,12 @@ void paintFigure(PS* ps, cairo_t* cr, Paint what, bool winding, const cairo_path
     setSourceRGB(cr, resolveColor(ps, ps->color, false));
   if (strokes) {
     setStroke(ps, cr, what);
-    cairo_stroke(cr);
+    rasterize(ps, cr, Raster::Stroke, box);
   }
   if (extraOutline) {
     cairo_append_path(cr, extraOutline);
     setCosmetic(ps, cr, false);
-    cairo_stroke(cr);
+    rasterize(ps, cr, Raster::Stroke, box);
   }
 }
 
@@ -381,7 +452,8 @@ LONG renderMasked(PS* ps, Paint what, bool winding, const cairo_path_t* extraOut
   cairo_translate(m, -bx, -by);
   cairo_new_path(m);
   figure.AppendTo(m);
-  paintFigure(ps, m, what, winding, extraOutline, true);
+  const MaskBox box{bx, by, bw, bh};
+  paintFigure(ps, m, what, winding, extraOutline, &box);
   cairo_surface_flush(ps->mask);
   mixPixels(ps, mdata, mstride, bx, by, bw, bh, resolveColor(ps, ps->color, false), ps->mix);
   cairo_surface_mark_dirty_rectangle(ps->mask, 0, 0, bw, bh);
@@ -467,7 +539,7 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
       rc = renderMasked(ps, what, winding, extraOutline);
     } else {
       cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-      paintFigure(ps, cr, what, winding, extraOutline, false);
+      paintFigure(ps, cr, what, winding, extraOutline, nullptr);
       if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) rc = GPI_ERROR;
     }
   }
@@ -911,14 +983,14 @@ LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor) {
     cairo_t* cr = ps->cr;
     cairo_set_antialias(cr, ps->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, lOptions == FPATH_WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    if (setAreaSource(ps, cr, false)) cairo_fill_preserve(cr);
+    if (setAreaSource(ps, cr, false)) rasterize(ps, cr, Raster::FillPreserve, nullptr);
     const LONG rc = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? GPI_OK : GPI_ERROR;
     GpiSetPattern(hps, PATSYM_SOLID);
     GpiSetPatternSet(hps, LCID_DEFAULT);
     GpiSetColor(hps, lStrokeColor);
     setSourceRGB(cr, resolveColor(ps, ps->color, false));
     setGeometric(ps, cr);
-    cairo_stroke(cr);
+    rasterize(ps, cr, Raster::Stroke, nullptr);
     const LONG stroked = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? GPI_OK : GPI_ERROR;
     cairo_new_path(cr);
     cairo_set_matrix(cr, &ps->worldToCairo);

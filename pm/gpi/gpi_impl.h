@@ -62,6 +62,7 @@ struct PS {
   std::vector<RECTL> clip;  // surface pixels, right/top exclusive
   bool hasLimits = false;
   RECTL limits{0, 0, 0, 0};  // world, inclusive
+  bool narrowClip = false;  // the clip (with the limits) holds a box one pixel wide
 
   MATRIXLF view;
   cairo_matrix_t worldToCairo;  // view, origin and the flip to cairo's y-down pixels
@@ -130,8 +131,8 @@ PS* lookupKeepingPath(HPS hps);
 // Recomputes worldToCairo after the view or origin changed.
 void updateMatrix(PS* ps);
 // Applies the window clip and viewing limits to a cairo context whose device space is
-// the surface shifted by (-dx, -dy).
-void applyClip(PS* ps, cairo_t* cr, double dx, double dy);
+// the surface shifted by (-dx, -dy); `grow` pixels wider on the left and right.
+void applyClip(PS* ps, cairo_t* cr, double dx, double dy, int grow = 0);
 ULONG resolveColor(const PS* ps, LONG color, bool background);
 void setSourceRGB(cairo_t* cr, ULONG rgb);
 

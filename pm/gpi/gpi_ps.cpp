@@ -237,22 +237,13 @@ void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy) {
   *cy = ps->height - ps->origin.y - dy - 0.5;
 }
 
-void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
+void applyClip(PS* ps, cairo_t* cr, double dx, double dy, int grow) {
   cairo_matrix_t saved;
   cairo_get_matrix(cr, &saved);
   cairo_identity_matrix(cr);
   cairo_reset_clip(cr);
-  if (!ps->clip.empty()) {
-    cairo_new_path(cr);
-    for (const RECTL& r : ps->clip) {
-      double l = std::max<double>(r.xLeft, -1), rt = std::min<double>(r.xRight, ps->width + 1.0);
-      double b = std::max<double>(r.yBottom, -1), t = std::min<double>(r.yTop, ps->height + 1.0);
-      if (rt <= l || t <= b) continue;
-      cairo_rectangle(cr, l - dx, ps->height - t - dy, rt - l, t - b);
-    }
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr);
-  }
+  // The limits in surface pixels, right exclusive.
+  double limitLeft = 0, limitRight = 0, limitBottom = 0, limitTop = 0;
   if (ps->hasLimits) {
     // The limits are inclusive world corners; clip to the device pixels they cover.
     const RECTL& l = ps->limits;
@@ -270,13 +261,39 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy) {
     }
     // Limits far beyond the surface clip nothing there: keep the numbers within cairo's range.
     const double far = 1 << 22;
-    double px0 = std::clamp(std::round(x0), -far, far), px1 = std::clamp(std::round(x1), -far, far);
-    double py0 = std::clamp(std::round(y0), -far, far), py1 = std::clamp(std::round(y1), -far, far);
+    const double px0 = std::clamp(std::round(x0), -far, far), px1 = std::clamp(std::round(x1), -far, far);
+    const double py0 = std::clamp(std::round(y0), -far, far), py1 = std::clamp(std::round(y1), -far, far);
+    limitLeft = ps->origin.x + px0;
+    limitRight = ps->origin.x + px1 + 1;
+    limitTop = ps->height - ps->origin.y - py1 - 1;  // cairo's rows, y down
+    limitBottom = ps->height - ps->origin.y - py0;
+  }
+  // Whether some box of the clip is a single column (see rasterize in gpi_draw.cpp).
+  bool narrow = false;
+  auto columns = [&](double l, double r) {
+    if (ps->hasLimits) l = std::max(l, limitLeft), r = std::min(r, limitRight);
+    if (r - l == 1) narrow = true;
+  };
+  if (!ps->clip.empty()) {
     cairo_new_path(cr);
-    cairo_rectangle(cr, ps->origin.x + px0 - dx, ps->height - ps->origin.y - py1 - 1 - dy, px1 - px0 + 1,
-                    py1 - py0 + 1);
+    for (const RECTL& r : ps->clip) {
+      double l = std::max<double>(r.xLeft, -1), rt = std::min<double>(r.xRight, ps->width + 1.0);
+      double b = std::max<double>(r.yBottom, -1), t = std::min<double>(r.yTop, ps->height + 1.0);
+      if (rt <= l || t <= b) continue;
+      columns(l, rt);
+      cairo_rectangle(cr, l - grow - dx, ps->height - t - dy, rt - l + 2 * grow, t - b);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+  } else if (ps->hasLimits) {
+    columns(limitLeft, limitRight);
+  }
+  if (ps->hasLimits) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, limitLeft - grow - dx, limitTop - dy, limitRight - limitLeft + 2 * grow, limitBottom - limitTop);
     cairo_clip(cr);
   }
+  ps->narrowClip = narrow;
   cairo_set_matrix(cr, &saved);
 }
 

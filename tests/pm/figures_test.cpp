@@ -504,3 +504,105 @@ TEST(Figures, FarCoordinatesAreRefusedAndHugeFiguresStayCheap) {
   POINTL corner{4000, 4000};
   EXPECT_EQ(GpiBox(ps, DRO_OUTLINEFILL, &corner, 0, 0), GPI_OK);
 }
+
+TEST(Figures, AClipOneColumnWideGetsThatColumnOfTheWholeFigure) {
+  // A partial repaint may be clipped to a single column, beside a child window say. The column
+  // must come out as it does when the whole figure is painted: no hole or inside of a closed
+  // figure filled in, and nothing outside the column touched.
+  const int W = 70, H = 60;
+  struct Case {
+    const char* name;
+    void (*draw)(HPS);
+  };
+  static const POINTL triangle[3] = {{60, 8}, {35, 55}, {8, 8}};
+  static const auto closedOutline = [](HPS ps) {
+    GpiBeginPath(ps, 1);
+    move(ps, 8, 8);
+    GpiPolyLine(ps, 3, triangle);
+    GpiCloseFigure(ps);
+    GpiEndPath(ps);
+  };
+  const Case cases[] = {
+      {"stroked outline", [](HPS ps) {
+         GpiSetColor(ps, 0x00FF00);
+         closedOutline(ps);
+         GpiStrokePath(ps, 1, 0);
+       }},
+      {"hatched fill, then stroke", [](HPS ps) {
+         GpiSetColor(ps, 0x00FF00);
+         GpiSetBackMix(ps, BM_LEAVEALONE);
+         GpiSetPattern(ps, PATSYM_DIAG1);
+         closedOutline(ps);
+         GpiFillStrokePath(ps, 1, FPATH_ALTERNATE, 0x0000FF);
+       }},
+      {"ring filled alternate", [](HPS ps) {
+         GpiSetColor(ps, 0x00FF00);
+         GpiBeginPath(ps, 1);
+         move(ps, 8, 8);
+         GpiPolyLine(ps, 3, triangle);
+         GpiCloseFigure(ps);
+         move(ps, 16, 12);
+         const POINTL hole[3] = {{52, 12}, {35, 45}, {16, 12}};
+         GpiPolyLine(ps, 3, hole);
+         GpiCloseFigure(ps);
+         GpiEndPath(ps);
+         GpiFillPath(ps, 1, FPATH_ALTERNATE);
+       }},
+      {"exclusive-or outline", [](HPS ps) {
+         GpiSetColor(ps, 0x00FF00);
+         GpiSetMix(ps, FM_XOR);
+         GpiBeginArea(ps, BA_BOUNDARY);
+         move(ps, 8, 8);
+         GpiPolyLine(ps, 3, triangle);
+         GpiEndArea(ps);
+         GpiSetMix(ps, FM_OVERPAINT);
+         GpiSetPattern(ps, PATSYM_BLANK);
+       }},
+  };
+  auto space = [&](cairo_surface_t* s, const RECTL* clip, ULONG n) {
+    HPS ps = pmCreateSurfacePS(s);
+    EXPECT_TRUE(pmSetPSWindowArea(ps, POINTL{0, 0}, clip, n));
+    GpiCreateLogColorTable(ps, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr);
+    return ps;
+  };
+  auto white = [&] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cairo_surface_t* whole = white();
+    HPS all = space(whole, nullptr, 0);
+    c.draw(all);
+    pmDestroySurfacePS(all);
+    // Each column alone, through the window's clip or through viewing limits.
+    for (bool limits : {false, true}) {
+      for (int x = 4; x < W - 4; ++x) {
+        SCOPED_TRACE(x);
+        cairo_surface_t* part = white();
+        const RECTL column{x, 0, x + 1, H};
+        HPS ps = limits ? space(part, nullptr, 0) : space(part, &column, 1);
+        if (limits) {
+          const RECTL lim{x, 0, x, H - 1};
+          GpiSetViewingLimits(ps, &lim);
+        }
+        c.draw(ps);
+        pmDestroySurfacePS(ps);
+        int wrong = 0, outside = 0;
+        for (int y = 0; y < H; ++y) {
+          wrong += pixel(part, x, y) != pixel(whole, x, y);
+          for (int other : {x - 1, x + 1}) outside += pixel(part, other, y) != 0xFFFFFFu;
+        }
+        EXPECT_EQ(wrong, 0) << (limits ? "limits" : "clip");
+        EXPECT_EQ(outside, 0) << (limits ? "limits" : "clip");
+        cairo_surface_destroy(part);
+        if (wrong || outside) break;
+      }
+    }
+    cairo_surface_destroy(whole);
+  }
+}
