@@ -549,7 +549,7 @@ VK_ZRECORD* VK_QTREE::addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t
   VK_ZRECORD* r = newRecord(key);
   r->slot = slot;
   r->position = position;
-  growTable(size_t(recordCount) + 1);
+  if ((uint64_t(recordCount) + 1) * 10 > (uint64_t(1) << (64 - tableShift)) * 7) growTable(size_t(recordCount) + 1);
   const size_t mask = (size_t(1) << (64 - tableShift)) - 1;
   size_t i = home(key, tableShift);
   while (table[i] && table[i]->key != key) i = (i + 1) & mask;
