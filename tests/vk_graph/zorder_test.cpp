@@ -412,4 +412,42 @@ TEST_F(ZOrder, RandomEditsAgreeWithBruteForce) {
   EXPECT_EQ(idx.GetRoot()->FiledEntries(), 0u);
 }
 
+// Thousands of records through growing and through room made up front, many taken out and put
+// back: every record taken out is gone, every other one still found, and both indexes answer
+// alike.
+TEST_F(ZOrder, RecordsFoundAfterGrowingReservingAndTakingOut) {
+  VK_GOBJECT* o = add(object({}));
+  std::vector<VK_GELEMENT*> elements;
+  for (int i = 0; i < 3000; ++i) {
+    const int x = (i % 60) * 40, y = (i / 60) * 40;
+    elements.push_back(rectangle(x, y, x + 30 + i % 50, y + 30));
+    o->Append(elements.back());
+  }
+  VK_QTREE sized(kPaper, 4);
+  sized.Reserve(3001);
+  ASSERT_EQ(index.InsertAfter(nullptr, o, 0), o);
+  ASSERT_EQ(sized.InsertAfter(nullptr, o, 0), o);
+  for (VK_QTREE* idx : {&index, &sized}) {
+    for (size_t i = 0; i < elements.size(); i += 3) ASSERT_EQ(idx->Remove(elements[i]), elements[i]);
+    EXPECT_EQ(idx->Records(), 1u + 2000u);
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    VK_ZINDEX a, b;
+    const vk_boolean kept = i % 3 != 0;
+    ASSERT_EQ(index.GetOrder(elements[i], a), kept) << i;
+    ASSERT_EQ(sized.GetOrder(elements[i], b), kept) << i;
+    EXPECT_EQ(a, b) << i;
+  }
+  for (int y = -10; y < 2200; y += 97)
+    for (int x = -10; x < 2500; x += 89) {
+      ASSERT_EQ(at(index, VK_POINT(x, y)), at(sized, VK_POINT(x, y)));
+      ASSERT_EQ(in(index, VK_RECTANGLE(x, y, x + 150, y + 60)), in(sized, VK_RECTANGLE(x, y, x + 150, y + 60)));
+    }
+  // Put back at the bottom: found again, below the rest.
+  for (size_t i = 0; i < elements.size(); i += 3) index.InsertAt(o, 0, elements[i]);
+  EXPECT_EQ(index.Records(), 1u + 3000u);
+  EXPECT_EQ(keyOf(index, elements[elements.size() - 3]), VK_ZINDEX(0, 0));
+  EXPECT_EQ(keyOf(index, elements[0]), VK_ZINDEX(0, 999));
+}
+
 }  // namespace

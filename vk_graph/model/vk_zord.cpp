@@ -6,36 +6,22 @@
 
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
-#include "VK_INT.h"
 #include "VK_MISC.h"
 #include "VK_PSPACE.h"
 
-// An index record: an integer object whose value is the address of the object or element it
-// stands for (so the hash table finds it by that address), with the record's place in the
-// z-order. The place is kept as the slot (which knows its own index) and the element's place in
-// it, and the record remembers the cover its element was filed by, so that taking the element
-// out of the quadtree visits only the nodes that hold it.
-class VK_ZRECORD : public VK_INT {
+// An index record: the object or element it stands for, with its place in the z-order. The
+// place is kept as the slot (which knows its own index) and the element's place in it, and the
+// record remembers the cover its element was filed by, so that taking the element out of the
+// quadtree visits only the nodes that hold it.
+class VK_ZRECORD {
  public:
   enum Where : uint8_t { Nowhere = 0, InTree = 1, Aside = 2 };
 
   explicit VK_ZRECORD(const void* key)
-      : VK_INT(static_cast<int>(reinterpret_cast<uintptr_t>(key))), key(key), slot(nullptr),
-        position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0), overhangAt(NotOverhanging) {}
+      : key(key), slot(nullptr), position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0),
+        overhangAt(NotOverhanging) {}
 
   static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
-
-  // The whole address, mixed: the table probes in small steps, and addresses handed out one
-  // after another (an arithmetic run) would otherwise fill it in long clusters, making searches
-  // walk hundreds of slots in a large picture.
-  unsigned Hash() const override {
-    const uint64_t a = reinterpret_cast<uintptr_t>(key);
-    return static_cast<unsigned>(((a >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
-  }
-  // The table holds records only; they are equal when they stand for the same thing.
-  vk_boolean IsEqual(const VK_OBJECT* other) const override {
-    return other && static_cast<const VK_ZRECORD*>(other)->key == key ? 1 : 0;
-  }
 
   VK_ZINDEX Key() const { return VK_ZINDEX(slot->index, position); }
   VK_GELEMENT* Element() const { return static_cast<VK_GELEMENT*>(const_cast<void*>(key)); }
@@ -161,10 +147,9 @@ void quarters(const VK_RECTANGLE& b, VK_RECTANGLE* q) {
 VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth)
     : bounds(b), capacity(cap ? cap : 1), count(0), entries(new VK_QTREE_ENTRY[capacity]()), children{},
       nextSplitCheck(SplitCount) {
+  quarters(bounds, quarter);
   if (depth == 0) return;
-  VK_RECTANGLE q[4];
-  quarters(b, q);
-  for (int i = 0; i < 4; ++i) children[i] = new VK_QTREE_SLOT(q[i], cap, depth - 1);
+  for (int i = 0; i < 4; ++i) children[i] = new VK_QTREE_SLOT(quarter[i], cap, depth - 1);
 }
 
 VK_QTREE_SLOT::~VK_QTREE_SLOT() {
@@ -210,16 +195,12 @@ vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
   return 1;
 }
 
-// The children's areas are worked out here rather than read from them, so that only the
-// children concerned are visited (each is a cache miss in a large picture).
 void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record) {
   const bool leaf = children[0] == nullptr;
   if (rel != 0 || leaf) add(c, record);
   if (!leaf) {
-    VK_RECTANGLE q[4];
-    quarters(bounds, q);
     for (int i = 0; i < 4; ++i) {
-      const unsigned r = relation(q[i], c);
+      const unsigned r = relation(quarter[i], c);
       if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->file(r, c, record);
     }
   } else if (count > nextSplitCheck) {
@@ -249,10 +230,8 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
     }
   }
   if (leaf) return;
-  VK_RECTANGLE q[4];
-  quarters(bounds, q);
   for (int i = 0; i < 4; ++i) {
-    const unsigned r = relation(q[i], c);
+    const unsigned r = relation(quarter[i], c);
     if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->unfile(r, c, record);
   }
 }
@@ -263,8 +242,6 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
 bool VK_QTREE_SLOT::worthSplitting() const {
   const int64_t w = (int64_t)bounds.x2 - bounds.x1 + 1, h = (int64_t)bounds.y2 - bounds.y1 + 1;
   if (w < 2 * MinSplitSide || h < 2 * MinSplitSide) return false;
-  VK_RECTANGLE quarter[4];
-  quarters(bounds, quarter);
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const VK_RECTANGLE& c = entries[i].cover;
@@ -307,10 +284,8 @@ void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TR
   for (uint32_t i = 0; i < count; ++i)
     if (containsGrown(entries[i].cover, p, t)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
   if (!children[0]) return;
-  VK_RECTANGLE q[4];
-  quarters(bounds, q);
   for (int i = 0; i < 4; ++i)
-    if (containsGrown(q[i], p, t)) children[i]->selectIn(p, t, result);
+    if (containsGrown(quarter[i], p, t)) children[i]->selectIn(p, t, result);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
@@ -321,10 +296,8 @@ void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) con
   for (uint32_t i = 0; i < count; ++i)
     if (meets(entries[i].cover, r)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
   if (!children[0]) return;
-  VK_RECTANGLE q[4];
-  quarters(bounds, q);
   for (int i = 0; i < 4; ++i)
-    if (meets(q[i], r)) children[i]->selectIn(r, result);
+    if (meets(quarter[i], r)) children[i]->selectIn(r, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,47 +448,137 @@ int VK_ZSELECT_TREE::Height() const { return heightOf(root); }
 // ---------------------------------------------------------------------------------------------
 // The index
 
+namespace {
+
+// Records per block; under the address sanitizer each record is its own allocation, so that a
+// record used after it was dropped is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PooledRecords = false;
+#else
+constexpr bool PooledRecords = true;
+#endif
+constexpr uint32_t RecordBlock = 4096;
+constexpr uint32_t SmallestTableShift = 64 - 6;
+
+// The place where a search for key starts: the whole address mixed (Fibonacci hashing), as
+// addresses handed out one after another would otherwise fill the table in long runs.
+inline size_t home(const void* key, uint32_t shift) {
+  return static_cast<size_t>(((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4) * 0x9E3779B97F4A7C15ull) >>
+                             shift);
+}
+
+}  // namespace
+
 VK_QTREE::VK_QTREE(const VK_RECTANGLE& bounds, unsigned long depth)
     : root(new VK_QTREE_SLOT(normalized(bounds), 20, std::min(depth, MaxBuiltDepth))),
-      slots(new VK_ZOBJECT_SLOT*[SlotStep]()), records(), capacity(SlotStep), count(0), removedSinceRebuild(0) {}
+      slots(new VK_ZOBJECT_SLOT*[SlotStep]()), table(new VK_ZRECORD*[size_t(1) << (64 - SmallestTableShift)]()),
+      tableShift(SmallestTableShift), recordCount(0), blockUsed(RecordBlock), capacity(SlotStep), count(0) {}
 
+// Every record belongs to one slot (the object's own, or an element's); a second record of an
+// element that one object holds twice stays outside the table, which finds the first.
 VK_QTREE::~VK_QTREE() {
   delete root;
-  for (uint32_t k = 0; k < count; ++k) delete slots[k];
+  for (uint32_t k = 0; k < count; ++k) {
+    if (!PooledRecords) {
+      delete slots[k]->record;
+      for (uint32_t j = 0; j < slots[k]->count; ++j) delete slots[k]->records[j];
+    }
+    delete slots[k];
+  }
   delete[] slots;
-  // The records go with the hash table.
+  for (VK_ZRECORD* block : recordBlocks) ::operator delete(block);
+  delete[] table;
+}
+
+VK_ZRECORD* VK_QTREE::newRecord(const void* key) {
+  if (!spareRecords.empty()) {
+    VK_ZRECORD* r = spareRecords.back();
+    spareRecords.pop_back();
+    return new (r) VK_ZRECORD(key);
+  }
+  if (!PooledRecords) return new VK_ZRECORD(key);
+  if (blockUsed == RecordBlock) {
+    recordBlocks.push_back(static_cast<VK_ZRECORD*>(::operator new(sizeof(VK_ZRECORD) * RecordBlock)));
+    blockUsed = 0;
+  }
+  return new (recordBlocks.back() + blockUsed++) VK_ZRECORD(key);
+}
+
+void VK_QTREE::freeRecord(VK_ZRECORD* r) {
+  if (!PooledRecords) {
+    delete r;
+    return;
+  }
+  r->~VK_ZRECORD();
+  spareRecords.push_back(r);
 }
 
 VK_ZRECORD* VK_QTREE::find(const void* key) const {
   if (!key) return nullptr;
-  const VK_ZRECORD probe(key);
-  return static_cast<VK_ZRECORD*>(records.Find(&probe));
+  const size_t mask = (size_t(1) << (64 - tableShift)) - 1;
+  for (size_t i = home(key, tableShift);; i = (i + 1) & mask) {
+    VK_ZRECORD* r = table[i];
+    if (!r || r->key == key) return r;
+  }
+}
+
+void VK_QTREE::Reserve(size_t n) {
+  if (n > UINT32_MAX) n = UINT32_MAX;
+  growTable(n);
+}
+
+// Doubles the places until room records fill at most 70 % of them, and files every record anew.
+void VK_QTREE::growTable(size_t room) {
+  uint32_t shift = tableShift;
+  while (shift > 32 && (uint64_t)room * 10 > (uint64_t(1) << (64 - shift)) * 7) --shift;
+  if (shift == tableShift) return;
+  const size_t oldPlaces = size_t(1) << (64 - tableShift), places = size_t(1) << (64 - shift);
+  VK_ZRECORD** old = table;
+  table = new VK_ZRECORD*[places]();
+  tableShift = shift;
+  for (size_t i = 0; i < oldPlaces; ++i) {
+    if (!old[i]) continue;
+    size_t j = home(old[i]->key, shift);
+    while (table[j]) j = (j + 1) & (places - 1);
+    table[j] = old[i];
+  }
+  delete[] old;
 }
 
 VK_ZRECORD* VK_QTREE::addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t position) {
-  VK_ZRECORD* r = new VK_ZRECORD(key);
+  VK_ZRECORD* r = newRecord(key);
   r->slot = slot;
   r->position = position;
-  records.Insert(r);
-  keepRecordsSparse();
+  if ((uint64_t(recordCount) + 1) * 10 > (uint64_t(1) << (64 - tableShift)) * 7) growTable(size_t(recordCount) + 1);
+  const size_t mask = (size_t(1) << (64 - tableShift)) - 1;
+  size_t i = home(key, tableShift);
+  while (table[i] && table[i]->key != key) i = (i + 1) & mask;
+  if (!table[i]) {
+    table[i] = r;
+    ++recordCount;
+  }
   return r;
 }
 
+// Takes r out of the table when the table holds r itself, moving back the records after it in
+// its run that may take its place.
 void VK_QTREE::dropRecord(VK_ZRECORD* r) {
-  records.RemoveReference(r);
-  delete r;
-  ++removedSinceRebuild;
-  keepRecordsSparse();
-}
-
-// The hash table probes in steps of 1 to 8 slots chosen by the start slot; past about half full
-// its clusters grow to thousands of slots (searches for absent keys, inserts) long before its
-// own limit of two thirds. Removed entries stay marked and lengthen searches the same way. So
-// the index rebuilds it (to a third full) once its records and marks fill 45 % of it.
-void VK_QTREE::keepRecordsSparse() {
-  if ((uint64_t)(records.Entries() + removedSinceRebuild) * 20 <= (uint64_t)records.Size() * 9) return;
-  records.Resize();
-  removedSinceRebuild = 0;
+  const size_t mask = (size_t(1) << (64 - tableShift)) - 1;
+  size_t i = home(r->key, tableShift);
+  while (table[i] && table[i]->key != r->key) i = (i + 1) & mask;
+  if (table[i] == r) {
+    table[i] = nullptr;
+    --recordCount;
+    for (size_t j = (i + 1) & mask; table[j]; j = (j + 1) & mask) {
+      const size_t h = home(table[j]->key, tableShift);
+      // The record at j stays when its home lies cyclically in (i, j].
+      if (i <= j ? (i < h && h <= j) : (i < h || h <= j)) continue;
+      table[i] = table[j];
+      table[j] = nullptr;
+      i = j;
+    }
+  }
+  freeRecord(r);
 }
 
 namespace {

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "VK_GEOM.h"
-#include "VK_HASH.h"
 #include "vk_graph_export.h"
 
 class VK_GELEMENT;
@@ -135,6 +134,10 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   bool worthSplitting() const;
 
   VK_RECTANGLE bounds;
+  // The children's areas (lower left, lower right, upper left, upper right), worked out once:
+  // filing and selection read them here rather than from the children, so that only the
+  // children concerned are visited (each is a cache miss in a large picture).
+  VK_RECTANGLE quarter[4];
   uint32_t capacity;
   uint32_t count;
   VK_QTREE_ENTRY* entries;
@@ -242,7 +245,9 @@ class VK_GRAPH_API VK_QTREE {
   uint32_t Objects() const { return count; }
   const VK_ZOBJECT_SLOT* GetSlot(uint32_t k) const { return k < count ? slots[k] : nullptr; }
   // Index records held (objects and elements).
-  unsigned Records() const { return records.Entries(); }
+  unsigned Records() const { return recordCount; }
+  // Room for n records (objects and elements) without growing, for filing a whole picture.
+  void Reserve(size_t n);
   // Elements that no node holds.
   size_t Unfiled() const { return unfiled.size(); }
 
@@ -250,7 +255,9 @@ class VK_GRAPH_API VK_QTREE {
   VK_ZRECORD* find(const void* key) const;
   VK_ZRECORD* addRecord(const void* key, VK_ZOBJECT_SLOT* slot, uint32_t position);
   void dropRecord(VK_ZRECORD* r);
-  void keepRecordsSparse();
+  VK_ZRECORD* newRecord(const void* key);
+  void freeRecord(VK_ZRECORD* r);
+  void growTable(size_t room);
   void file(VK_ZRECORD* r, const VK_RECTANGLE& cover);
   void unfile(VK_ZRECORD* r);
   void insertSlot(uint32_t at, VK_ZOBJECT_SLOT* slot);
@@ -263,10 +270,18 @@ class VK_GRAPH_API VK_QTREE {
 
   VK_QTREE_SLOT* root;
   VK_ZOBJECT_SLOT** slots;
-  VK_HASH_TABLE records;
+  // The records by the address they stand for: open addressing with linear probing over a
+  // power of two of places, filled to at most 70 %; taking one out shifts the rest of its run
+  // back, so that no marks are left behind.
+  VK_ZRECORD** table;
+  uint32_t tableShift;  // 64 − log2 of the places
+  uint32_t recordCount;
+  // Records are carved from blocks and reused once dropped.
+  std::vector<VK_ZRECORD*> recordBlocks;
+  std::vector<VK_ZRECORD*> spareRecords;
+  uint32_t blockUsed;
   uint32_t capacity;
   uint32_t count;
   std::vector<VK_ZRECORD*> unfiled;
   std::vector<VK_ZRECORD*> overhanging;
-  unsigned removedSinceRebuild;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "VK_APP.h"
 #include "VK_CDLG.h"
@@ -323,6 +324,19 @@ void VK_GEDITOR_INTERFACE::rebuildIndex() {
   delete zorder;
   zorder = new VK_QTREE(PaperRectangle, 4);
   if (!paper) return;
+  // The records of every object and element first, so that the index never grows on the way.
+  size_t records = 0;
+  std::vector<const VK_GOBJECT*> pending;
+  VK_SLIST_ITERATOR top(*paper);
+  while (VK_OBJECT* o = top()) pending.push_back(static_cast<const VK_GOBJECT*>(o));
+  while (!pending.empty()) {
+    const VK_GOBJECT* o = pending.back();
+    pending.pop_back();
+    records += 1 + o->Entries();
+    VK_SLIST_ITERATOR subs = o->GetSubListIterator();
+    while (VK_OBJECT* s = subs()) pending.push_back(static_cast<const VK_GOBJECT*>(s));
+  }
+  zorder->Reserve(records);
   VK_SLIST_ITERATOR it(*paper);
   while (VK_OBJECT* o = it()) zorder->InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
 }
