@@ -43,8 +43,15 @@ const uint32_t kColours[8] = {0xC04040, 0x40C040, 0x4040C0, 0xC0C040, 0x40C0C0, 
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
-// A rectangle as the editor builds one: a new polyline (65 slots) given its points one by one.
+// A rectangle as the editor builds one: the colours chosen in the palette become the default
+// texture that new elements share, then a new polyline (65 slots) is given its points one by one.
 VK_GELEMENT* rectangleElement(const VK_RECTANGLE& r, uint32_t colour) {
+  VK_TEXTURE look(VK_GELEMENT::GetDefaultTexture());
+  look.SetMode(VK_TEXTURE::FillAndStroke);
+  look.SetPattern(PATSYM_SOLID);
+  look.SetBackColor(colour);
+  look.SetForeColor(0x000000);
+  VK_GELEMENT::SetDefaultTexture(look);
   VK_GELEMENT* e = new VK_GELEMENT(r.LowerLeft());
   VK_POLYLINE* p = new VK_POLYLINE();
   p->Increase(VK_POINT(r.x2, r.y1));
@@ -53,11 +60,6 @@ VK_GELEMENT* rectangleElement(const VK_RECTANGLE& r, uint32_t colour) {
   p->Increase(VK_POINT(r.x1, r.y1));
   p->RecalcInsideCover();
   e->Append(p);
-  VK_TEXTURE* t = e->GetTexture();
-  t->SetMode(VK_TEXTURE::FillAndStroke);
-  t->SetPattern(PATSYM_SOLID);
-  t->SetBackColor(colour);
-  t->SetForeColor(0x000000);
   return e;
 }
 

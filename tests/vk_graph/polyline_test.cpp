@@ -39,7 +39,8 @@ TEST_F(Polyline, ConstructionAndIdentity) {
   EXPECT_EQ(empty.GetCapacity(), 65u);
   EXPECT_EQ(empty.GetCount(), 0u);
   EXPECT_TRUE(empty.IsEmpty());
-  for (uint32_t i = 0; i < 65; ++i) EXPECT_EQ(empty.GetPoints()[i], VK_POINT(0, 0));
+  ASSERT_GT(empty.GetRoom(), 1u);
+  for (uint32_t i = 0; i < empty.GetRoom(); ++i) EXPECT_EQ(empty.GetPoints()[i], VK_POINT(0, 0));
   EXPECT_EQ(empty.ClassId(), 4618u);
   EXPECT_STREQ(empty.ClassName(), "VK_POLYLINE::");
   EXPECT_TRUE(empty.IsKindOf(4608));
@@ -88,6 +89,8 @@ TEST_F(Polyline, GrowsBy64AndKeepsASpareSlot) {
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(p.Increase(VK_POINT(i, -i)));
     EXPECT_LT(p.GetCount(), p.GetCapacity());
+    EXPECT_LT(p.GetCount(), p.GetRoom());  // the spare slot is there in memory too
+    EXPECT_LE(p.GetRoom(), p.GetCapacity());
     if (capacities.empty() || capacities.back() != p.GetCapacity()) capacities.push_back(p.GetCapacity());
   }
   EXPECT_EQ(capacities, (std::vector<uint32_t>{65, 129, 193, 257, 321}));
@@ -104,11 +107,18 @@ TEST_F(Polyline, ResizeAndClear) {
   VK_POLYLINE p = make({{1, 1}, {2, 2}});
   EXPECT_TRUE(p.Resize(10));  // below the capacity: nothing changes
   EXPECT_EQ(p.GetCapacity(), 65u);
-  const VK_POINT* before = p.GetPoints();
   EXPECT_TRUE(p.Resize(100));
   EXPECT_EQ(p.GetCapacity(), 100u);
-  EXPECT_NE(p.GetPoints(), before);
   EXPECT_EQ(pointsOf(p), (std::vector<VK_POINT>{{1, 1}, {2, 2}}));
+  // The 100 slots take points up to the last spare one without growing again.
+  std::vector<VK_POINT> want{{1, 1}, {2, 2}};
+  for (int i = 2; i < 99; ++i) {
+    ASSERT_TRUE(p.Increase(VK_POINT(i, i)));
+    want.push_back(VK_POINT(i, i));
+  }
+  EXPECT_EQ(p.GetCapacity(), 100u);
+  EXPECT_EQ(p.GetRoom(), 100u);
+  EXPECT_EQ(pointsOf(p), want);
   EXPECT_EQ(p.GetPoints()[99], VK_POINT(0, 0));
   p.Clear();
   EXPECT_EQ(p.GetPoints(), nullptr);
@@ -470,6 +480,11 @@ TEST_F(Polyline, StoredFormIsByteExact) {
   EXPECT_EQ(pointsOf(back), pointsOf(p));
   EXPECT_EQ(back.GetInsideCover(), p.GetInsideCover());
   EXPECT_EQ(back.GetCapacity(), 6u);  // count + 4
+  EXPECT_EQ(back.GetRoom(), 3u);      // the points and a spare slot until more are added
+  ASSERT_TRUE(back.Increase(VK_POINT(5, 5)));
+  ASSERT_TRUE(back.InsertBefore(VK_POINT(4, 4), 0));
+  EXPECT_EQ(pointsOf(back), (std::vector<VK_POINT>{{4, 4}, {1, 2}, {-3, 0x100}, {5, 5}}));
+  EXPECT_EQ(back.GetCapacity(), 6u);
 
   const auto none = graphtest::storedForm(VK_POLYLINE());
   EXPECT_EQ(none.size(), 28u);

@@ -985,6 +985,7 @@ void VK_GOBJECT_EDITOR::applyColours(int which, VK_GELEMENT* e) {
     t->SetForeColor(fore);
     t->SetBackColor(back);
   }
+  e->ShareTexture();
   invalidate(e->GetCover());
 }
 

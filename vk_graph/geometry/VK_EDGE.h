@@ -178,6 +178,10 @@ class VK_GRAPH_API VK_EDGE : public VK_OBJECT {
   static vk_boolean outline(VK_PSPACE& ps, const VK_RECTANGLE& r);
 
   VK_RECTANGLE insideCover;
+  // For a contour whose points live in an array of its own: the slots it holds in memory (see
+  // VK_POLYLINE::GetRoom). Kept here, where the layout leaves a word free, so that a polyline
+  // stays as small as before. Neither copied nor assigned with the edge part.
+  uint32_t room = 0;
   VK_EDGE* chain;
 
   static VK_POINT vertex_hit_cover;

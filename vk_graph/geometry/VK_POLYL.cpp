@@ -72,18 +72,23 @@ VK_POLYLINE::VK_POLYLINE(const VK_POINT* from, unsigned long n) : points(nullptr
     return;
   }
   points = allocate(static_cast<uint32_t>(n), from, static_cast<uint32_t>(n));
-  if (points) capacity = count = static_cast<uint32_t>(n);
+  if (points) capacity = count = room = static_cast<uint32_t>(n);
 }
 
-VK_POLYLINE::VK_POLYLINE(const VK_POLYLINE& other) : VK_EDGE(other), points(nullptr), capacity(0), count(0) {
+VK_POLYLINE::VK_POLYLINE(const VK_POLYLINE& other)
+    : VK_EDGE(other), points(nullptr), capacity(0), count(0) {
   if (other.IsEmpty()) {
     Init();
     return;
   }
-  points = allocate(other.capacity, other.points, other.count);
+  capacity = other.capacity;
+  const uint32_t n = spareRoom(other.count);
+  points = allocate(n, other.points, other.count);
   if (points) {
-    capacity = other.capacity;
     count = other.count;
+    room = n;
+  } else {
+    capacity = 0;
   }
 }
 
@@ -94,6 +99,7 @@ VK_POLYLINE& VK_POLYLINE::operator=(const VK_POLYLINE& other) {
     std::swap(points, copy.points);
     std::swap(capacity, copy.capacity);
     std::swap(count, copy.count);
+    std::swap(room, copy.room);
   }
   return *this;
 }
@@ -167,21 +173,51 @@ vk_boolean VK_POLYLINE::SetPoint(uint32_t i, const VK_POINT& p) {
 void VK_POLYLINE::Clear() {
   delete[] points;
   points = nullptr;
-  capacity = count = 0;
+  capacity = count = room = 0;
 }
+
+// The room a new polyline starts with: a rectangle's four points and a spare slot fit.
+static const uint32_t firstRoom = 5;
 
 void VK_POLYLINE::Init() {
   Clear();
-  points = allocate(InitialCapacity, nullptr, 0);
-  if (points) capacity = InitialCapacity;
+  points = allocate(firstRoom, nullptr, 0);
+  if (points) {
+    capacity = InitialCapacity;
+    room = firstRoom;
+  }
 }
 
-vk_boolean VK_POLYLINE::Resize(uint32_t n) {
-  if (n < capacity) return 1;
-  VK_POINT* a = allocate(n, points, count);
+uint32_t VK_POLYLINE::spareRoom(uint32_t n) const {
+  const uint32_t want = n < UINT32_MAX ? n + 1 : n;
+  return std::min(capacity, std::max(want, n < firstRoom ? firstRoom : want));
+}
+
+vk_boolean VK_POLYLINE::makeRoom(uint32_t need) {
+  if (need == 0 || (need <= room && points)) return 1;
+  need = std::min(need, capacity);
+  if (need <= room && points) return 1;
+  // Growing a long polyline point by point doubles the room, so that appending stays cheap.
+  uint64_t n = std::max<uint64_t>(need, (uint64_t)room * 2);
+  n = std::min<uint64_t>(n, capacity);
+  VK_POINT* a = allocate(static_cast<uint32_t>(n), points, count);
   if (!a) return 0;
   delete[] points;
   points = a;
+  room = static_cast<uint32_t>(n);
+  return 1;
+}
+
+// The capacity grows at once; memory for the new slots is taken when points reach them.
+vk_boolean VK_POLYLINE::Resize(uint32_t n) {
+  if (n < capacity) return 1;
+  if (!points) {
+    // No array (cleared, or a failed read): the first slots are allocated now.
+    VK_POINT* a = allocate(std::min(n, firstRoom), nullptr, 0);
+    if (!a) return 0;
+    points = a;
+    room = std::min(n, firstRoom);
+  }
   capacity = n;
   return 1;
 }
@@ -207,7 +243,7 @@ VK_POLYLINE::operator VK_POINT&() {
 vk_boolean VK_POLYLINE::IsEmpty() const { return count == 0 ? 1 : 0; }
 
 vk_boolean VK_POLYLINE::Increase(const VK_POINT& p) {
-  if (!CorrectSize()) return 0;
+  if (!CorrectSize() || !roomToInsert()) return 0;
   if (count == 0) {
     CollapseInsideCover(p);
   } else {
@@ -219,7 +255,7 @@ vk_boolean VK_POLYLINE::Increase(const VK_POINT& p) {
 
 vk_boolean VK_POLYLINE::InsertAfter(const VK_POINT& p, uint32_t i) {
   if (i >= count && i != BeforeFirst) return 0;
-  if (!CorrectSize()) return 0;
+  if (!CorrectSize() || !roomToInsert()) return 0;
   if (count == 0) {
     CollapseInsideCover(p);
   } else {
@@ -234,7 +270,7 @@ vk_boolean VK_POLYLINE::InsertAfter(const VK_POINT& p, uint32_t i) {
 
 vk_boolean VK_POLYLINE::InsertBefore(const VK_POINT& p, uint32_t i) {
   if (i >= count) return 0;
-  if (!CorrectSize()) return 0;
+  if (!CorrectSize() || !roomToInsert()) return 0;
   IncludeInside(p);
   std::memmove(points + i + 1, points + i, sizeof(VK_POINT) * (count - i));
   points[i] = p;
@@ -283,11 +319,14 @@ vk_boolean VK_POLYLINE::FastCopy(const VK_EDGE& other) {
   if (&src == this) return VK_EDGE::FastCopy(other);
   if (capacity < src.capacity) {
     if (src.capacity > UINT32_MAX - CopySpare) return 0;
-    VK_POINT* a = allocate(src.capacity + CopySpare, nullptr, 0);
-    if (!a) return 0;
-    delete[] points;
-    points = a;
+    const uint32_t was = capacity;
     capacity = src.capacity + CopySpare;
+    if (!makeRoom(spareRoom(src.count))) {
+      capacity = was;
+      return 0;
+    }
+  } else if (!makeRoom(spareRoom(src.count))) {
+    return 0;
   }
   VK_EDGE::FastCopy(other);
   if (src.count) std::memcpy(points, src.points, sizeof(VK_POINT) * src.count);
@@ -297,13 +336,20 @@ vk_boolean VK_POLYLINE::FastCopy(const VK_EDGE& other) {
 
 vk_boolean VK_POLYLINE::SetData(VK_POINT* from, unsigned long n) {
   if ((n && !from) || n > UINT32_MAX - CopySpare) return 0;
-  if (capacity < n) {
+  const uint32_t newCapacity = capacity < n ? static_cast<uint32_t>(n) + CopySpare : capacity;
+  const uint32_t was = capacity;
+  capacity = newCapacity;
+  const uint32_t need = spareRoom(static_cast<uint32_t>(n));
+  if (n && (need > room || !points)) {
     // Copied before the old array goes, in case the points come from it.
-    VK_POINT* a = allocate(static_cast<uint32_t>(n) + CopySpare, from, static_cast<uint32_t>(n));
-    if (!a) return 0;
+    VK_POINT* a = allocate(need, from, static_cast<uint32_t>(n));
+    if (!a) {
+      capacity = was;
+      return 0;
+    }
     delete[] points;
     points = a;
-    capacity = static_cast<uint32_t>(n) + CopySpare;
+    room = need;
   } else if (n) {
     std::memmove(points, from, sizeof(VK_POINT) * n);
   }
@@ -523,10 +569,13 @@ vk_boolean VK_POLYLINE::ReadFrom(VK_STORAGE* s) {
   // A count the rest of the file cannot hold is refused before anything is allocated (asked
   // of the file only for large counts: a small one costs little and fails on reading).
   if (n > 4096 && (n > s->Remaining() / 8 || n > UINT32_MAX - 4)) return 0;
-  VK_POINT* a = allocate(static_cast<uint32_t>(n) + 4, nullptr, 0);
+  // Capacity for four points more; the slots themselves are taken when points are added (a
+  // picture read is mostly left as it is).
+  VK_POINT* a = allocate(static_cast<uint32_t>(n) + 1, nullptr, 0);
   if (!a) return 0;
   points = a;
   capacity = static_cast<uint32_t>(n) + 4;
+  room = static_cast<uint32_t>(n) + 1;
   if (!readPoints(s, points, n)) {
     Clear();
     return 0;

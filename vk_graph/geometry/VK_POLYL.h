@@ -111,12 +111,25 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
 
   uint32_t GetCount() const { return count; }
   uint32_t GetCapacity() const { return capacity; }
+  // The slots held in memory: the points and, while the capacity allows, at least one spare
+  // slot after them. The capacity is what the array may take before it must grow; slots beyond
+  // the room are zero and get memory only when points reach them, so a rectangle of four
+  // points does not carry 65 slots.
+  uint32_t GetRoom() const { return room; }
+  // The points, then the spare slots of the room.
   const VK_POINT* GetPoints() const { return points; }
 
  protected:
   // Points in a new zeroed array of n slots holding the first `keep` points of `from`.
   static VK_POINT* allocate(uint32_t n, const VK_POINT* from, uint32_t keep);
   vk_boolean validRange(uint32_t a, uint32_t b) const { return a <= b && b < count ? 1 : 0; }
+  // Room for `need` slots (at most the capacity); false when the memory cannot be had (nothing
+  // changes then).
+  vk_boolean makeRoom(uint32_t need);
+  // Room for one point more and a spare slot after it, as far as the capacity goes.
+  vk_boolean roomToInsert() { return makeRoom(spareRoom(count + 1)); }
+  // The room a polyline of n points keeps: n and a spare slot, within the capacity.
+  uint32_t spareRoom(uint32_t n) const;
 
   VK_POINT* points;
   uint32_t capacity;

@@ -82,7 +82,7 @@ vk_boolean VK_POLYFILLET::DrawIncreasedSection(VK_PSPACE& ps, const VK_POINT& fi
   if (count == 0) return 1;
   // The control points followed by p. The spare slot after the last point holds p when there is
   // one; a fillet made from an array has none, and draws from a copy instead.
-  if (count < capacity) {
+  if (count < room) {
     points[count] = p;
     ps.Move(first);
     ps.PolyFillet(points, count + 1);

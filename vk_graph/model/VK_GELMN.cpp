@@ -67,8 +67,12 @@ VK_TEXTURE& VK_GELEMENT::defaultTexture() {
 VK_TEXTURE* VK_GELEMENT::sharedDefaultTexture() {
   VK_TEXTURE*& shared = sharedDefaultSlot();
   if (!shared) {
-    shared = new VK_TEXTURE(defaultTexture());
-    shared->sharedByElements = true;
+    // A default the user had before (colours picked in turn) is the common texture kept for it.
+    shared = sharedLike(defaultTexture());
+    if (!shared) {
+      shared = new VK_TEXTURE(defaultTexture());
+      shared->sharedByElements = true;
+    }
     VkHold(shared);  // the class holds it while it is the current one
   }
   return shared;
@@ -82,8 +86,9 @@ void VK_GELEMENT::dropSharedDefault() {
   shared = nullptr;
 }
 
-// A shared texture equal to t (no bitmap), kept for elements read from files, which mostly
-// repeat a few textures; null when t has a bitmap or too many different ones were seen.
+// A shared texture equal to t (no bitmap), kept for elements read from files or recoloured,
+// which mostly repeat a few textures, and for the defaults new elements take; null when t has
+// a bitmap or too many different ones were seen.
 VK_TEXTURE* VK_GELEMENT::sharedLike(const VK_TEXTURE& t) {
   if (t.GetBitmap()) return nullptr;
   const uint32_t print = lookPrint(t);
@@ -96,6 +101,11 @@ VK_TEXTURE* VK_GELEMENT::sharedLike(const VK_TEXTURE& t) {
   sharedReadPrint[sharedReadCount] = print;
   sharedRead[sharedReadCount++] = k;
   return k;
+}
+
+void VK_GELEMENT::ShareTexture() {
+  if (texture->sharedByElements) return;
+  if (VK_TEXTURE* common = sharedLike(*texture)) SetTexture(common);
 }
 
 VK_TEXTURE* VK_GELEMENT::GetTexture() const {

@@ -97,6 +97,9 @@ class VK_GRAPH_API VK_GELEMENT : public VK_SLIST {
   void SetTexture(VK_TEXTURE* t);
   // The element's own texture (one it shared with other elements until now is copied first).
   VK_TEXTURE* GetTexture() const;
+  // Shares a common texture that looks the same as the element's own, when there is one (the
+  // own one goes); for a caller done changing what GetTexture gave it.
+  void ShareTexture();
   const VK_POINT& GetFirstPoint() const { return firstPoint; }
   void SetFirstPoint(const VK_POINT& p) { firstPoint = p; }
   const VK_RECTANGLE& GetCover() const { return cover; }
