@@ -248,8 +248,26 @@ TEST_F(Element, TexturesLookOwnedWhereverTheyAreShared) {
   const uint32_t defaultBack = VK_GELEMENT::GetDefaultTexture().GetBackColor();
 
   VK_GELEMENT::SetDefaultBackColor(VK_RGB(0x0A0B0Cu));
-  VK_GELEMENT later;
+  VK_GELEMENT later, untouched;
   EXPECT_EQ(later.GetTexture()->GetBackColor(), 0x0A0B0Cu);
+  // Colours picked in turn: the elements made under the first colour again share the texture
+  // kept for it, and still see one of their own.
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(0x0D0E0Fu));
+  VK_GELEMENT between;
+  VK_GELEMENT::SetDefaultBackColor(VK_RGB(0x0A0B0Cu));
+  VK_GELEMENT again;
+  again.GetTexture()->SetBackColor(0x123456);
+  EXPECT_EQ(untouched.GetTexture()->GetBackColor(), 0x0A0B0Cu);
+  EXPECT_EQ(between.GetTexture()->GetBackColor(), 0x0D0E0Fu);
+  EXPECT_EQ(again.GetTexture()->GetBackColor(), 0x123456u);
+  // A recoloured element that looks like a common texture again takes it; what it hands out
+  // afterwards is still its own.
+  VK_TEXTURE* own = again.GetTexture();
+  own->SetBackColor(0x0D0E0F);
+  again.ShareTexture();
+  EXPECT_EQ(again.GetTexture()->GetBackColor(), 0x0D0E0Fu);
+  again.GetTexture()->SetBackColor(0x654321);
+  EXPECT_EQ(between.GetTexture()->GetBackColor(), 0x0D0E0Fu);
   VK_GELEMENT::SetDefaultBackColor(VK_RGB(defaultBack));
 
   made1.GetTexture()->SetBackColor(0x445566);
@@ -259,7 +277,7 @@ TEST_F(Element, TexturesLookOwnedWhereverTheyAreShared) {
   EXPECT_EQ(read2.GetTexture()->GetBackColor(), 0x112233u);
   EXPECT_EQ(made1.GetTexture()->GetBackColor(), 0x445566u);
   EXPECT_EQ(read1.GetTexture()->GetBackColor(), 0x778899u);
-  for (VK_GELEMENT* e : {&made1, &made2, copied.get(), &read1, &read2, &later}) {
+  for (VK_GELEMENT* e : {&made1, &made2, copied.get(), &read1, &read2, &later, &untouched, &between, &again}) {
     EXPECT_EQ(e->GetTexture(), e->GetTexture());  // the same one, once handed out
     EXPECT_EQ(e->GetTexture()->refCount, 1);
   }
