@@ -584,6 +584,28 @@ TEST(EditorWindow, ViewCoordinatesAndZoomLimits) {
   EXPECT_EQ(z.ScaleScreen(1.1), 0);
 }
 
+// Ctrl with the wheel zooms about the pointer: the paper point under it stays under it, in and
+// out and after the view was moved; the keys' zoom is about the window's centre.
+TEST(EditorWindow, CtrlWheelZoomsAboutThePointer) {
+  VK_GEDITOR_INTERFACE w{VK_GEDITOR_INTERFACE::Bare};
+  w.TransposeScreen(VK_POINT(-37, 12));
+  const VK_POINT pointers[] = {{30, 40}, {700, 15}, {0, 0}, {411, 389}};
+  for (const VK_POINT& at : pointers) {
+    for (short delta : {short(WHEEL_DELTA), short(-WHEEL_DELTA), short(2 * WHEEL_DELTA)}) {
+      VK_POINT paper = at;
+      w.TransformScreenPointToPaper(&paper, 1);
+      const double before = w.GetScaleFactor();
+      ASSERT_TRUE(w.MouseWheel(at, delta, KC_CTRL));
+      EXPECT_NE(w.GetScaleFactor(), before);
+      // Paper points are whole units, so the point found under the pointer is off by up to half
+      // a unit, which the zoom magnifies: two pixels at most here.
+      const VK_POINT now = w.PaperToWindow(paper);
+      EXPECT_LE(std::abs(now.x - at.x), 2) << at.x << "," << at.y << " delta " << delta;
+      EXPECT_LE(std::abs(now.y - at.y), 2) << at.x << "," << at.y << " delta " << delta;
+    }
+  }
+}
+
 // Two windows at different zooms each pick 4 pixels wide: the window sets the tolerances for
 // its own zoom before it hit-tests.
 TEST(EditorWindow, EachWindowPicksFourPixelsWide) {

@@ -205,19 +205,23 @@ TEST(VkdrawApp, EveryMenuBarItemTakesAClickOnAShortWindow) {
         << "the menu of \"" << item << "\" did not open";
 }
 
+// Ctrl with the wheel zooms by the keys' step, but about the pointer, not the window's centre
+// (the editor window's test checks the point that stays).
 TEST(VkdrawApp, TheWheelScrollsAndWithCtrlZoomsAsTheKeysDo) {
   vktest::TempDir dir;
   struct Case {
     const char* wheel;
     const char* keys;
+    bool same;
   };
-  for (const Case& c : {Case{"wheel 1 500 400 ctrl", "key +"}, Case{"wheel 1 500 400", "key up"},
-                        Case{"wheel -2 500 400", "key down\nidle\nkey down"}, Case{"wheel 1 500 400 shift", "key left"}}) {
+  for (const Case& c : {Case{"wheel 1 500 400 ctrl", "key +", false}, Case{"wheel 1 500 400", "key up", true},
+                        Case{"wheel -2 500 400", "key down\nidle\nkey down", true},
+                        Case{"wheel 1 500 400 shift", "key left", true}}) {
     script("w.pms", std::string(c.wheel) + "\nidle\nmove 1000 20\nidle\nsnapshot w.png\n");
     script("k.pms", std::string(c.keys) + "\nidle\nmove 1000 20\nidle\nsnapshot k.png\n");
     ASSERT_EQ(runDraw("--script w.pms"), 0) << c.wheel << "\n" << contents("err.txt");
     ASSERT_EQ(runDraw("--script k.pms"), 0) << c.keys << "\n" << contents("err.txt");
-    EXPECT_EQ(contents("w.png"), contents("k.png")) << c.wheel << " against " << c.keys;
+    EXPECT_EQ(contents("w.png") == contents("k.png"), c.same) << c.wheel << " against " << c.keys;
     script("none.pms", "move 1000 20\nidle\nsnapshot n.png\n");
     ASSERT_EQ(runDraw("--script none.pms"), 0);
     EXPECT_NE(contents("w.png"), contents("n.png")) << c.wheel << " changed nothing";

@@ -528,14 +528,14 @@ vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned
   return VK_VWINDOW::KeyboardEvent(keyFlags, repeat, scanCode, character, virtualKey);
 }
 
-vk_boolean VK_GEDITOR_INTERFACE::MouseWheel(const VK_POINT&, short delta, unsigned short keyFlags) {
+vk_boolean VK_GEDITOR_INTERFACE::MouseWheel(const VK_POINT& point, short delta, unsigned short keyFlags) {
   // Fine wheels send parts of a notch; they add up to whole steps.
   wheelRest += delta;
   while (wheelRest >= WHEEL_DELTA || wheelRest <= -WHEEL_DELTA) {
     const bool up = wheelRest > 0;
     wheelRest += up ? -WHEEL_DELTA : WHEEL_DELTA;
     if (keyFlags & KC_CTRL)
-      ScaleScreen(up ? 1.0 + zoomStep : 1.0 - zoomStep);
+      ScaleScreenAbout(up ? 1.0 + zoomStep : 1.0 - zoomStep, point);  // what is under the pointer stays
     else if (keyFlags & KC_SHIFT)
       up ? ScrollLeft() : ScrollRight();
     else
@@ -653,11 +653,14 @@ void VK_GEDITOR_INTERFACE::TransposeScreen(const VK_POINT& d) {
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::ScaleScreen(double f) {
+  const VK_RECTANGLE r = GetRectangle();
+  return ScaleScreenAbout(f, VK_POINT(r.Width() / 2, r.Height() / 2));
+}
+
+vk_boolean VK_GEDITOR_INTERFACE::ScaleScreenAbout(double f, const VK_POINT& c) {
   const double next = scaleFactor * f;
   if (!(next <= 10.0)) return 0;
   scaleFactor = next;
-  const VK_RECTANGLE r = GetRectangle();
-  const VK_POINT c(r.Width() / 2, r.Height() / 2);
   VK_TRANSFORM_MATRIX toOrigin, scale, back;
   toOrigin.Transpose(VK_POINT(-c.x, -c.y));
   scale.HorizontalScaling(f);

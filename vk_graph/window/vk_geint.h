@@ -228,6 +228,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   void TransposeScreen(const VK_POINT& d);
   // Scales about the window centre; a scale factor above 10 is refused (false).
   vk_boolean ScaleScreen(double f);
+  // The same about a point of the window (pixels): the paper under it stays where it is.
+  vk_boolean ScaleScreenAbout(double f, const VK_POINT& c);
   void ZoomIn() { ScaleScreen(1.0 - zoomStep); }
   void ZoomOut() { ScaleScreen(1.0 + zoomStep); }
   void ScrollUp();
