@@ -67,6 +67,11 @@ struct PS {
   MATRIXLF view;
   cairo_matrix_t worldToCairo;  // view, origin and the flip to cairo's y-down pixels
   bool viewInvertible = true;
+  // The context's matrix is the identity rather than worldToCairo. Lines and moves of a path
+  // being built map their points here and leave it so, and so does a fill that follows, so
+  // that painting figure after figure never switches the matrix; lookup puts worldToCairo
+  // back for every other call.
+  bool deviceMatrix = false;
 
   // Colours.
   bool rgbMode = false;
@@ -124,10 +129,32 @@ struct PS {
 };
 
 // The space of a handle, null when it is none. A finished path still in the context is moved
-// into the space's path first, so that the caller may use the context freely.
+// into the space's path first, and the context's matrix is worldToCairo, so that the caller
+// may use the context freely.
 PS* lookup(HPS hps);
-// The same, leaving a finished path in the context: for the calls that render that path.
+// The same, leaving the context as it is (a finished path in it, the identity matrix): for
+// the calls that render that path, and for those that only set or read the space's fields.
 PS* lookupKeepingPath(HPS hps);
+// The context's matrix for points in world coordinates / in cairo device pixels.
+inline void useWorldMatrix(PS* ps) {
+  if (!ps->deviceMatrix) return;
+  if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  ps->deviceMatrix = false;
+}
+inline void useDeviceMatrix(PS* ps) {
+  if (ps->deviceMatrix) return;
+  cairo_identity_matrix(ps->cr);
+  ps->deviceMatrix = true;
+}
+// A world point in cairo device pixels, as cairo maps it under worldToCairo (the same
+// operations in the same order, so that the path gets the same fixed-point coordinates).
+inline void worldToCairoPoint(const PS* ps, double x, double y, double* cx, double* cy) {
+  const cairo_matrix_t& m = ps->worldToCairo;
+  double nx = m.xx * x + m.xy * y;
+  double ny = m.yx * x + m.yy * y;
+  *cx = nx + m.x0;
+  *cy = ny + m.y0;
+}
 // Recomputes worldToCairo after the view or origin changed.
 void updateMatrix(PS* ps);
 // Applies the window clip and viewing limits to a cairo context whose device space is

@@ -200,17 +200,18 @@ PS* lookupKeepingPath(HPS hps) {
 
 PS* lookup(HPS hps) {
   PS* ps = lookupKeepingPath(hps);
-  if (ps && ps->pathInContext) {
+  if (!ps) return nullptr;
+  if (ps->pathInContext) {
     ps->pathInContext = false;
-    cairo_identity_matrix(ps->cr);
+    useDeviceMatrix(ps);
     ps->path = cairo_copy_path(ps->cr);
     cairo_new_path(ps->cr);
-    cairo_set_matrix(ps->cr, &ps->worldToCairo);
     if (ps->path->status != CAIRO_STATUS_SUCCESS) {
       cairo_path_destroy(ps->path);
       ps->path = nullptr;
     }
   }
+  useWorldMatrix(ps);
   return ps;
 }
 
@@ -224,6 +225,7 @@ void updateMatrix(PS* ps) {
   ps->viewInvertible = std::fabs(m11 * m22 - m12 * m21) > 1e-12;
   // A singular matrix would put the context into a permanent error state.
   if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  ps->deviceMatrix = false;
 }
 
 void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
@@ -617,7 +619,7 @@ BOOL GpiSetViewingLimits(HPS hps, const RECTL* prcl) {
 // Saved states
 
 LONG GpiSavePS(HPS hps) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || ps->buildingPath || ps->buildingArea) return GPI_ERROR;
   if (ps->saved.size() <= ps->savedDepth) ps->saved.emplace_back();
   PSState& st = ps->saved[ps->savedDepth];
@@ -648,7 +650,7 @@ LONG GpiSavePS(HPS hps) {
 }
 
 BOOL GpiRestorePS(HPS hps, LONG lPSid) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || ps->buildingPath || ps->buildingArea) return FALSE;
   const LONG depth = (LONG)ps->savedDepth;
   // A positive id names a state; a negative one counts back from the latest.
@@ -685,8 +687,11 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->charBox = st.charBox;
   ps->charAngle = st.charAngle;
   ps->charShear = st.charShear;
-  if (viewChanged) updateMatrix(ps);
-  if (viewChanged || limitsChanged) applyClip(ps, ps->cr, 0, 0);
+  if (viewChanged || limitsChanged) {
+    lookup(hps);  // the context is used: a finished path goes out of it first
+    if (viewChanged) updateMatrix(ps);
+    applyClip(ps, ps->cr, 0, 0);
+  }
   return TRUE;
 }
 
@@ -750,7 +755,7 @@ LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex) {
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !validIndex(ps, lColor)) return FALSE;
   ps->color = lColor;
   return TRUE;
@@ -762,7 +767,7 @@ LONG GpiQueryColor(HPS hps) {
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !validIndex(ps, lColor)) return FALSE;
   ps->backColor = lColor;
   return TRUE;
@@ -774,7 +779,7 @@ LONG GpiQueryBackColor(HPS hps) {
 }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps) return FALSE;
   switch (lMixMode) {
     case FM_DEFAULT:
@@ -797,7 +802,7 @@ LONG GpiQueryMix(HPS hps) {
 }
 
 BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps) return FALSE;
   if (lMixMode != BM_DEFAULT && lMixMode != BM_OVERPAINT && lMixMode != BM_LEAVEALONE) return FALSE;
   ps->backMix = lMixMode;
@@ -813,7 +818,7 @@ LONG GpiQueryBackMix(HPS hps) {
 // Line attributes
 
 BOOL GpiSetLineType(HPS hps, LONG lLineType) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineType < LINETYPE_DEFAULT || lLineType > LINETYPE_ALTERNATE) return FALSE;
   ps->lineType = lLineType;
   return TRUE;
@@ -825,7 +830,7 @@ LONG GpiQueryLineType(HPS hps) {
 }
 
 BOOL GpiSetLineWidthGeom(HPS hps, LONG lWidth) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lWidth < 0) return FALSE;
   ps->lineWidthGeom = lWidth;
   return TRUE;
@@ -837,7 +842,7 @@ LONG GpiQueryLineWidthGeom(HPS hps) {
 }
 
 BOOL GpiSetLineEnd(HPS hps, LONG lLineEnd) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineEnd < LINEEND_DEFAULT || lLineEnd > LINEEND_ROUND) return FALSE;
   ps->lineEnd = lLineEnd;
   return TRUE;
@@ -849,7 +854,7 @@ LONG GpiQueryLineEnd(HPS hps) {
 }
 
 BOOL GpiSetLineJoin(HPS hps, LONG lLineJoin) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineJoin < LINEJOIN_DEFAULT || lLineJoin > LINEJOIN_MITRE) return FALSE;
   ps->lineJoin = lLineJoin;
   return TRUE;
