@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct PSState {
   RECTL limits;
   bool rgbMode;
   std::vector<ULONG> table;
+  uint64_t tableVersion = 0;  // that of the table copied here; 0: none yet
   LONG color, backColor, mix, backMix;
   LONG lineType, lineWidthGeom, lineEnd, lineJoin;
   LONG pattern, patternSet;
@@ -76,6 +78,9 @@ struct PS {
   // Colours.
   bool rgbMode = false;
   std::vector<ULONG> table;  // index -> 0x00RRGGBB
+  // A number no other table of any space had: saving and restoring copy the table only when
+  // it differs.
+  uint64_t tableVersion = 0;
   LONG color = CLR_DEFAULT;
   LONG backColor = CLR_DEFAULT;
   LONG mix = FM_DEFAULT;

@@ -25,6 +25,10 @@ std::unordered_set<PS*>& liveSpaces() {
 // The space found last: drawing calls come in runs on one space.
 PS* lastLive = nullptr;
 
+// Every change of a colour table gives it a version of its own.
+uint64_t lastTableVersion = 0;
+void tableChanged(PS* ps) { ps->tableVersion = ++lastTableVersion; }
+
 // The index colours: the values the components rely on (blue 1, dark gray 8, dark blue 9,
 // dark cyan 13, pale gray 15) and a classic 16-colour set around them.
 const ULONG kDefaultTable[16] = {
@@ -151,6 +155,7 @@ PS* makeSpace(cairo_surface_t* surface, PSKind kind, bool raster) {
   }
   ps->view = identity();
   ps->table.assign(kDefaultTable, kDefaultTable + 16);
+  tableChanged(ps);
   ps->charBox.cx = ps->charBox.cy = 12 * 65536;
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   updateMatrix(ps);
@@ -627,7 +632,10 @@ LONG GpiSavePS(HPS hps) {
   st.hasLimits = ps->hasLimits;
   st.limits = ps->limits;
   st.rgbMode = ps->rgbMode;
-  st.table = ps->table;
+  if (st.tableVersion != ps->tableVersion) {
+    st.table = ps->table;
+    st.tableVersion = ps->tableVersion;
+  }
   st.color = ps->color;
   st.backColor = ps->backColor;
   st.mix = ps->mix;
@@ -667,7 +675,10 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->hasLimits = st.hasLimits;
   ps->limits = st.limits;
   ps->rgbMode = st.rgbMode;
-  if (ps->table != st.table) ps->table = st.table;
+  if (ps->tableVersion != st.tableVersion) {
+    ps->table = st.table;
+    ps->tableVersion = st.tableVersion;
+  }
   ps->color = st.color;
   ps->backColor = st.backColor;
   ps->mix = st.mix;
@@ -678,12 +689,12 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->lineJoin = st.lineJoin;
   ps->pattern = st.pattern;
   // A set deleted since the save falls back to the default one.
-  ps->patternSet = ps->bitmapIds.count(st.patternSet) ? st.patternSet : LCID_DEFAULT;
+  ps->patternSet = st.patternSet == LCID_DEFAULT || ps->bitmapIds.count(st.patternSet) ? st.patternSet : LCID_DEFAULT;
   ps->arc = st.arc;
   ps->marker = st.marker;
   ps->cur = st.cur;
   ps->antialias = st.antialias;
-  ps->charSet = ps->fonts.count(st.charSet) ? st.charSet : LCID_DEFAULT;
+  ps->charSet = st.charSet == LCID_DEFAULT || ps->fonts.count(st.charSet) ? st.charSet : LCID_DEFAULT;
   ps->charBox = st.charBox;
   ps->charAngle = st.charAngle;
   ps->charShear = st.charShear;
@@ -714,6 +725,7 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
   if (!ps || (flOptions & ~(ULONG)(LCOL_RESET | LCOL_REALIZABLE | LCOL_PURECOLOR)) || lCount < 0 ||
       (lCount && !alTable))
     return FALSE;
+  tableChanged(ps);
   switch (lFormat) {
     case LCOLF_DEFAULT:
       ps->rgbMode = false;
