@@ -139,7 +139,13 @@ struct PS {
 PS* lookup(HPS hps);
 // The same, leaving the context as it is (a finished path in it, the identity matrix): for
 // the calls that render that path, and for those that only set or read the space's fields.
-PS* lookupKeepingPath(HPS hps);
+// The space found last is answered at once: drawing calls come in runs on one space.
+extern PS* lastLive;
+PS* findSpace(HPS hps);
+inline PS* lookupKeepingPath(HPS hps) {
+  PS* ps = reinterpret_cast<PS*>(hps);
+  return ps && ps == lastLive ? ps : findSpace(hps);
+}
 // The context's matrix for points in world coordinates / in cairo device pixels.
 inline void useWorldMatrix(PS* ps) {
   if (!ps->deviceMatrix) return;
@@ -168,8 +174,14 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy, int grow = 0);
 ULONG resolveColor(const PS* ps, LONG color, bool background);
 void setSourceRGB(cairo_t* cr, ULONG rgb);
 
+inline double fx(FIXED f) { return f / 65536.0; }
+
 // World to device (double) and back.
-void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy);
+inline void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
+  const MATRIXLF& v = ps->view;
+  *dx = x * fx(v.fxM11) + y * fx(v.fxM21) + v.lM31;
+  *dy = x * fx(v.fxM12) + y * fx(v.fxM22) + v.lM32;
+}
 void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy);
 
 // Renders the current path of ps->cr (built under worldToCairo) as asked, honouring the
@@ -195,7 +207,5 @@ const std::vector<uint8_t>* bitmapBits(Bitmap* bm);
 // Fonts.
 void releaseFonts(PS* ps);
 void releaseLogFont(LogFont* f);
-
-inline double fx(FIXED f) { return f / 65536.0; }
 
 }  // namespace pmgpi

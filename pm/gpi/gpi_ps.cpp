@@ -22,9 +22,6 @@ std::unordered_set<PS*>& liveSpaces() {
   return live;
 }
 
-// The space found last: drawing calls come in runs on one space.
-PS* lastLive = nullptr;
-
 // Every change of a colour table gives it a version of its own.
 uint64_t lastTableVersion = 0;
 void tableChanged(PS* ps) { ps->tableVersion = ++lastTableVersion; }
@@ -193,10 +190,11 @@ bool validIndex(const PS* ps, LONG c) {
 
 }  // namespace
 
-PS* lookupKeepingPath(HPS hps) {
+PS* lastLive = nullptr;
+
+PS* findSpace(HPS hps) {
   PS* ps = reinterpret_cast<PS*>(hps);
   if (!ps) return nullptr;
-  if (ps == lastLive) return ps;
   auto& live = liveSpaces();
   if (live.find(ps) == live.end()) return nullptr;
   lastLive = ps;
@@ -231,12 +229,6 @@ void updateMatrix(PS* ps) {
   // A singular matrix would put the context into a permanent error state.
   if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
   ps->deviceMatrix = false;
-}
-
-void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
-  const MATRIXLF& v = ps->view;
-  *dx = x * fx(v.fxM11) + y * fx(v.fxM21) + v.lM31;
-  *dy = x * fx(v.fxM12) + y * fx(v.fxM22) + v.lM32;
 }
 
 void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy) {
