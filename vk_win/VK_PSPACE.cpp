@@ -23,15 +23,21 @@ vk_boolean drew(LONG r) { return r != GPI_ERROR ? 1 : 0; }
 
 VK_PSPACE::VK_PSPACE()
     : hps(0), hwnd(0), owner(Owner::None), xorDrawing(0), markerSymbol(MARKSYM_SQUARE), fontAttributes(),
-      areaBitmap(0), keptDepth(0) {}
+      fontVersion(0), areaBitmap(0), keptDepth(0) {}
 
 VK_PSPACE::VK_PSPACE(HPS space) : VK_PSPACE() { hps = space; }
 
 VK_PSPACE::~VK_PSPACE() { Destroy(); }
 
+void VK_PSPACE::fontChanged() {
+  static uint64_t last = 0;
+  fontVersion = ++last;
+}
+
 void VK_PSPACE::forgetSelections() {
   selectedFont.clear();
   fontAttributes = FATTRS();
+  fontChanged();
   areaBitmap = 0;
   xorDrawing = 0;
   keptDepth = 0;
@@ -232,11 +238,13 @@ vk_boolean VK_PSPACE::SelectFont(const VK_FONT& font) {
   std::string key = std::string(font.GetFamily()) + '\n' + std::to_string(font.GetWeight());
   if (key == selectedFont && GpiSetCharSet(hps, FontId)) return 1;
   selectedFont.clear();
+  fontChanged();
   FATTRS fat = font.GetAttributes();
   if (GpiCreateLogFont(hps, nullptr, FontId, &fat) == GPI_ERROR) return 0;
   if (!GpiSetCharSet(hps, FontId)) return 0;
   selectedFont = key;
   fontAttributes = fat;
+  fontChanged();
   return 1;
 }
 
@@ -251,8 +259,11 @@ LONG VK_PSPACE::SaveState() {
     Kept& k = kept[i];
     k.xorDrawing = xorDrawing;
     k.markerSymbol = markerSymbol;
-    k.selectedFont = selectedFont;
-    k.fontAttributes = fontAttributes;
+    if (k.fontVersion != fontVersion) {
+      k.selectedFont = selectedFont;
+      k.fontAttributes = fontAttributes;
+      k.fontVersion = fontVersion;
+    }
     k.areaBitmap = areaBitmap;
   }
   keptDepth = (size_t)id;
@@ -273,12 +284,14 @@ vk_boolean VK_PSPACE::RestoreState(LONG id) {
   }
   // A font selected since is left defined (nothing selected it before); one that replaced the
   // font selected then is made again from that font's attributes.
-  if (!k.selectedFont.empty() && k.selectedFont != selectedFont) {
+  if (k.fontVersion != fontVersion && !k.selectedFont.empty() && k.selectedFont != selectedFont) {
     if (GpiCreateLogFont(hps, nullptr, FontId, &k.fontAttributes) != GPI_ERROR) {
       selectedFont = k.selectedFont;
       fontAttributes = k.fontAttributes;
+      fontVersion = k.fontVersion;
     } else {
       selectedFont.clear();
+      fontChanged();
     }
   }
   keptDepth = (size_t)at - 1;

@@ -4,6 +4,7 @@
 // the object itself through its conversion to HPS).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,11 +120,14 @@ class VK_WIN_API VK_PSPACE {
 
  private:
   void forgetSelections();
+  // The selected font and its attributes changed: they get a version no other had.
+  void fontChanged();
   struct Kept {
     vk_boolean xorDrawing;
     LONG markerSymbol;
     std::string selectedFont;
     FATTRS fontAttributes;
+    uint64_t fontVersion;  // of the font copied here (kept states copy it only when it differs)
     HBITMAP areaBitmap;
   };
 
@@ -134,6 +138,7 @@ class VK_WIN_API VK_PSPACE {
   LONG markerSymbol;
   std::string selectedFont;  // family and weight made into FontId, empty when none
   FATTRS fontAttributes;     // what FontId was made from
+  uint64_t fontVersion;      // 0: none selected, as in a fresh kept state
   HBITMAP areaBitmap;        // the bitmap under AreaBitmapId, 0 when none
   std::vector<Kept> kept;    // this layer's part of each saved state, oldest first: the
   size_t keptDepth;          // first keptDepth entries (the rest keep their buffers)

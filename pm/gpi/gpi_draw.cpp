@@ -503,7 +503,7 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
   cairo_t* cr = ps->cr;
   LONG rc = GPI_OK;
   // The path is already in device space: stroke widths count in device pixels.
-  cairo_identity_matrix(cr);
+  useDeviceMatrix(ps);
   ScopedPath ownedExtra;
   if (ps->mix != FM_LEAVEALONE) {
     // Line types: the outlines become their lit dashes, stroked solid.
@@ -544,7 +544,7 @@ LONG renderPath(PS* ps, Paint what, bool winding, const cairo_path_t* extraOutli
     }
   }
   cairo_new_path(cr);
-  cairo_set_matrix(cr, &ps->worldToCairo);
+  useWorldMatrix(ps);
   return rc;
 }
 
@@ -567,19 +567,39 @@ bool inRange(const PS* ps, const POINTL* p, LONG n) {
   return true;
 }
 
+// A world point added to the context's path under whichever matrix it has.
+void pathTo(PS* ps, const POINTL& p, bool move) {
+  double x = p.x, y = p.y;
+  if (ps->deviceMatrix) worldToCairoPoint(ps, x, y, &x, &y);
+  if (move)
+    cairo_move_to(ps->cr, x, y);
+  else
+    cairo_line_to(ps->cr, x, y);
+}
+
 // Starts a figure at the current position: a fresh path when drawing directly, a new or
 // continued sub-path when a path or area is being built.
 void beginFigure(PS* ps) {
   cairo_t* cr = ps->cr;
   if (building(ps)) {
     if (!ps->subpathOpen) {
-      cairo_move_to(cr, ps->cur.x, ps->cur.y);
+      pathTo(ps, ps->cur, true);
       ps->subpathOpen = true;
     }
     return;
   }
   cairo_new_path(cr);
   cairo_move_to(cr, ps->cur.x, ps->cur.y);
+}
+
+// The space for moves and lines: while a path is built they only add to it, in device
+// pixels; otherwise they are drawn at once, with the context as lookup leaves it.
+PS* lookupForLines(HPS hps) {
+  PS* ps = lookupKeepingPath(hps);
+  if (!ps) return nullptr;
+  if (!building(ps)) return lookup(hps);
+  useDeviceMatrix(ps);
+  return ps;
 }
 
 LONG endFigure(PS* ps, Paint what) {
@@ -677,11 +697,13 @@ void arcPath(PS* ps, const POINTL& p0, const POINTL& p1, const POINTL& p2) {
 }  // namespace
 
 BOOL GpiMove(HPS hps, const POINTL* pptl) {
-  PS* ps = lookup(hps);
+  // Outside a path a move only sets the current position: the context is not touched.
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !pptl) return FALSE;
   ps->cur = *pptl;
   if (building(ps)) {
-    cairo_move_to(ps->cr, pptl->x, pptl->y);
+    useDeviceMatrix(ps);
+    pathTo(ps, *pptl, true);
     ps->subpathOpen = true;
   }
   return TRUE;
@@ -697,21 +719,21 @@ BOOL GpiQueryCurrentPosition(HPS hps, POINTL* pptl) {
 }
 
 LONG GpiLine(HPS hps, const POINTL* pptl) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupForLines(hps);
   if (!ps || !pptl || !inRange(ps, &ps->cur, 1) || !inRange(ps, pptl, 1)) return GPI_ERROR;
   beginFigure(ps);
-  cairo_line_to(ps->cr, pptl->x, pptl->y);
+  pathTo(ps, *pptl, false);
   ps->cur = *pptl;
   return endFigure(ps, Paint::Outline);
 }
 
 LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupForLines(hps);
   if (!ps || lCount < 0 || (lCount && !aptl) || !inRange(ps, &ps->cur, 1) || !inRange(ps, aptl, lCount))
     return GPI_ERROR;
   if (!lCount) return GPI_OK;
   beginFigure(ps);
-  for (LONG i = 0; i < lCount; ++i) cairo_line_to(ps->cr, aptl[i].x, aptl[i].y);
+  for (LONG i = 0; i < lCount; ++i) pathTo(ps, aptl[i], false);
   ps->cur = aptl[lCount - 1];
   return endFigure(ps, Paint::Outline);
 }
@@ -907,8 +929,10 @@ LONG GpiPolyMarker(HPS hps, LONG lCount, const POINTL* aptl) {
 // Paths and areas
 
 BOOL GpiBeginPath(HPS hps, LONG lPath) {
-  PS* ps = lookup(hps);
+  // The context is cleared, not used: a finished path still in it is dropped with the rest.
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lPath != 1 || ps->buildingArea) return FALSE;
+  ps->pathInContext = false;
   if (ps->path) {
     cairo_path_destroy(ps->path);
     ps->path = nullptr;
@@ -920,7 +944,7 @@ BOOL GpiBeginPath(HPS hps, LONG lPath) {
 }
 
 BOOL GpiEndPath(HPS hps) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !ps->buildingPath) return FALSE;
   ps->buildingPath = false;
   ps->subpathOpen = false;
@@ -935,7 +959,7 @@ BOOL GpiEndPath(HPS hps) {
 }
 
 BOOL GpiCloseFigure(HPS hps) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !building(ps)) return FALSE;
   if (ps->subpathOpen) cairo_close_path(ps->cr);
   ps->subpathOpen = false;
@@ -949,11 +973,11 @@ bool takePath(PS* ps, LONG lPath) {
   if (lPath != 1 || building(ps)) return false;
   if (ps->pathInContext) {
     ps->pathInContext = false;
-    cairo_identity_matrix(ps->cr);
+    useDeviceMatrix(ps);
     return true;
   }
   if (!ps->path) return false;
-  cairo_identity_matrix(ps->cr);
+  useDeviceMatrix(ps);
   cairo_new_path(ps->cr);
   cairo_append_path(ps->cr, ps->path);
   cairo_path_destroy(ps->path);
@@ -993,7 +1017,7 @@ LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor) {
     rasterize(ps, cr, Raster::Stroke, nullptr);
     const LONG stroked = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? GPI_OK : GPI_ERROR;
     cairo_new_path(cr);
-    cairo_set_matrix(cr, &ps->worldToCairo);
+    // The matrix stays the identity: the next figure of a painting builds its path in it.
     return rc == GPI_OK ? stroked : rc;
   }
   // The path is in device space now; a copy of it is the stroke's.
@@ -1006,7 +1030,7 @@ LONG GpiFillStrokePath(HPS hps, LONG lPath, LONG lOptions, LONG lStrokeColor) {
     cairo_path_destroy(figure);
     return GPI_ERROR;
   }
-  cairo_identity_matrix(ps->cr);
+  useDeviceMatrix(ps);
   cairo_new_path(ps->cr);
   cairo_append_path(ps->cr, figure);
   cairo_path_destroy(figure);

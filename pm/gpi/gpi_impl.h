@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct PSState {
   RECTL limits;
   bool rgbMode;
   std::vector<ULONG> table;
+  uint64_t tableVersion = 0;  // that of the table copied here; 0: none yet
   LONG color, backColor, mix, backMix;
   LONG lineType, lineWidthGeom, lineEnd, lineJoin;
   LONG pattern, patternSet;
@@ -67,10 +69,18 @@ struct PS {
   MATRIXLF view;
   cairo_matrix_t worldToCairo;  // view, origin and the flip to cairo's y-down pixels
   bool viewInvertible = true;
+  // The context's matrix is the identity rather than worldToCairo. Lines and moves of a path
+  // being built map their points here and leave it so, and so does a fill that follows, so
+  // that painting figure after figure never switches the matrix; lookup puts worldToCairo
+  // back for every other call.
+  bool deviceMatrix = false;
 
   // Colours.
   bool rgbMode = false;
   std::vector<ULONG> table;  // index -> 0x00RRGGBB
+  // A number no other table of any space had: saving and restoring copy the table only when
+  // it differs.
+  uint64_t tableVersion = 0;
   LONG color = CLR_DEFAULT;
   LONG backColor = CLR_DEFAULT;
   LONG mix = FM_DEFAULT;
@@ -124,10 +134,38 @@ struct PS {
 };
 
 // The space of a handle, null when it is none. A finished path still in the context is moved
-// into the space's path first, so that the caller may use the context freely.
+// into the space's path first, and the context's matrix is worldToCairo, so that the caller
+// may use the context freely.
 PS* lookup(HPS hps);
-// The same, leaving a finished path in the context: for the calls that render that path.
-PS* lookupKeepingPath(HPS hps);
+// The same, leaving the context as it is (a finished path in it, the identity matrix): for
+// the calls that render that path, and for those that only set or read the space's fields.
+// The space found last is answered at once: drawing calls come in runs on one space.
+extern PS* lastLive;
+PS* findSpace(HPS hps);
+inline PS* lookupKeepingPath(HPS hps) {
+  PS* ps = reinterpret_cast<PS*>(hps);
+  return ps && ps == lastLive ? ps : findSpace(hps);
+}
+// The context's matrix for points in world coordinates / in cairo device pixels.
+inline void useWorldMatrix(PS* ps) {
+  if (!ps->deviceMatrix) return;
+  if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
+  ps->deviceMatrix = false;
+}
+inline void useDeviceMatrix(PS* ps) {
+  if (ps->deviceMatrix) return;
+  cairo_identity_matrix(ps->cr);
+  ps->deviceMatrix = true;
+}
+// A world point in cairo device pixels, as cairo maps it under worldToCairo (the same
+// operations in the same order, so that the path gets the same fixed-point coordinates).
+inline void worldToCairoPoint(const PS* ps, double x, double y, double* cx, double* cy) {
+  const cairo_matrix_t& m = ps->worldToCairo;
+  double nx = m.xx * x + m.xy * y;
+  double ny = m.yx * x + m.yy * y;
+  *cx = nx + m.x0;
+  *cy = ny + m.y0;
+}
 // Recomputes worldToCairo after the view or origin changed.
 void updateMatrix(PS* ps);
 // Applies the window clip and viewing limits to a cairo context whose device space is
@@ -136,8 +174,14 @@ void applyClip(PS* ps, cairo_t* cr, double dx, double dy, int grow = 0);
 ULONG resolveColor(const PS* ps, LONG color, bool background);
 void setSourceRGB(cairo_t* cr, ULONG rgb);
 
+inline double fx(FIXED f) { return f / 65536.0; }
+
 // World to device (double) and back.
-void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy);
+inline void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
+  const MATRIXLF& v = ps->view;
+  *dx = x * fx(v.fxM11) + y * fx(v.fxM21) + v.lM31;
+  *dy = x * fx(v.fxM12) + y * fx(v.fxM22) + v.lM32;
+}
 void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy);
 
 // Renders the current path of ps->cr (built under worldToCairo) as asked, honouring the
@@ -163,7 +207,5 @@ const std::vector<uint8_t>* bitmapBits(Bitmap* bm);
 // Fonts.
 void releaseFonts(PS* ps);
 void releaseLogFont(LogFont* f);
-
-inline double fx(FIXED f) { return f / 65536.0; }
 
 }  // namespace pmgpi

@@ -350,7 +350,7 @@ cairo_pattern_t* areaSource(PS* ps, bool forMask) {
 using namespace pmgpi;
 
 BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !((lPatternSymbol >= PATSYM_DEFAULT && lPatternSymbol <= PATSYM_DIAGHATCH) || lPatternSymbol == PATSYM_BLANK))
     return FALSE;
   ps->pattern = lPatternSymbol;
@@ -363,7 +363,7 @@ LONG GpiQueryPattern(HPS hps) {
 }
 
 BOOL GpiSetPatternSet(HPS hps, LONG lSet) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps) return FALSE;
   if (lSet != LCID_DEFAULT && ps->bitmapIds.find(lSet) == ps->bitmapIds.end()) return FALSE;
   ps->patternSet = lSet;

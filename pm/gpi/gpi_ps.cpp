@@ -22,8 +22,9 @@ std::unordered_set<PS*>& liveSpaces() {
   return live;
 }
 
-// The space found last: drawing calls come in runs on one space.
-PS* lastLive = nullptr;
+// Every change of a colour table gives it a version of its own.
+uint64_t lastTableVersion = 0;
+void tableChanged(PS* ps) { ps->tableVersion = ++lastTableVersion; }
 
 // The index colours: the values the components rely on (blue 1, dark gray 8, dark blue 9,
 // dark cyan 13, pale gray 15) and a classic 16-colour set around them.
@@ -151,6 +152,7 @@ PS* makeSpace(cairo_surface_t* surface, PSKind kind, bool raster) {
   }
   ps->view = identity();
   ps->table.assign(kDefaultTable, kDefaultTable + 16);
+  tableChanged(ps);
   ps->charBox.cx = ps->charBox.cy = 12 * 65536;
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   updateMatrix(ps);
@@ -188,10 +190,11 @@ bool validIndex(const PS* ps, LONG c) {
 
 }  // namespace
 
-PS* lookupKeepingPath(HPS hps) {
+PS* lastLive = nullptr;
+
+PS* findSpace(HPS hps) {
   PS* ps = reinterpret_cast<PS*>(hps);
   if (!ps) return nullptr;
-  if (ps == lastLive) return ps;
   auto& live = liveSpaces();
   if (live.find(ps) == live.end()) return nullptr;
   lastLive = ps;
@@ -200,17 +203,18 @@ PS* lookupKeepingPath(HPS hps) {
 
 PS* lookup(HPS hps) {
   PS* ps = lookupKeepingPath(hps);
-  if (ps && ps->pathInContext) {
+  if (!ps) return nullptr;
+  if (ps->pathInContext) {
     ps->pathInContext = false;
-    cairo_identity_matrix(ps->cr);
+    useDeviceMatrix(ps);
     ps->path = cairo_copy_path(ps->cr);
     cairo_new_path(ps->cr);
-    cairo_set_matrix(ps->cr, &ps->worldToCairo);
     if (ps->path->status != CAIRO_STATUS_SUCCESS) {
       cairo_path_destroy(ps->path);
       ps->path = nullptr;
     }
   }
+  useWorldMatrix(ps);
   return ps;
 }
 
@@ -224,12 +228,7 @@ void updateMatrix(PS* ps) {
   ps->viewInvertible = std::fabs(m11 * m22 - m12 * m21) > 1e-12;
   // A singular matrix would put the context into a permanent error state.
   if (ps->viewInvertible) cairo_set_matrix(ps->cr, &ps->worldToCairo);
-}
-
-void worldToDevice(const PS* ps, double x, double y, double* dx, double* dy) {
-  const MATRIXLF& v = ps->view;
-  *dx = x * fx(v.fxM11) + y * fx(v.fxM21) + v.lM31;
-  *dy = x * fx(v.fxM12) + y * fx(v.fxM22) + v.lM32;
+  ps->deviceMatrix = false;
 }
 
 void deviceToCairo(const PS* ps, double dx, double dy, double* cx, double* cy) {
@@ -617,7 +616,7 @@ BOOL GpiSetViewingLimits(HPS hps, const RECTL* prcl) {
 // Saved states
 
 LONG GpiSavePS(HPS hps) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || ps->buildingPath || ps->buildingArea) return GPI_ERROR;
   if (ps->saved.size() <= ps->savedDepth) ps->saved.emplace_back();
   PSState& st = ps->saved[ps->savedDepth];
@@ -625,7 +624,10 @@ LONG GpiSavePS(HPS hps) {
   st.hasLimits = ps->hasLimits;
   st.limits = ps->limits;
   st.rgbMode = ps->rgbMode;
-  st.table = ps->table;
+  if (st.tableVersion != ps->tableVersion) {
+    st.table = ps->table;
+    st.tableVersion = ps->tableVersion;
+  }
   st.color = ps->color;
   st.backColor = ps->backColor;
   st.mix = ps->mix;
@@ -648,7 +650,7 @@ LONG GpiSavePS(HPS hps) {
 }
 
 BOOL GpiRestorePS(HPS hps, LONG lPSid) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || ps->buildingPath || ps->buildingArea) return FALSE;
   const LONG depth = (LONG)ps->savedDepth;
   // A positive id names a state; a negative one counts back from the latest.
@@ -665,7 +667,10 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->hasLimits = st.hasLimits;
   ps->limits = st.limits;
   ps->rgbMode = st.rgbMode;
-  if (ps->table != st.table) ps->table = st.table;
+  if (ps->tableVersion != st.tableVersion) {
+    ps->table = st.table;
+    ps->tableVersion = st.tableVersion;
+  }
   ps->color = st.color;
   ps->backColor = st.backColor;
   ps->mix = st.mix;
@@ -676,17 +681,20 @@ BOOL GpiRestorePS(HPS hps, LONG lPSid) {
   ps->lineJoin = st.lineJoin;
   ps->pattern = st.pattern;
   // A set deleted since the save falls back to the default one.
-  ps->patternSet = ps->bitmapIds.count(st.patternSet) ? st.patternSet : LCID_DEFAULT;
+  ps->patternSet = st.patternSet == LCID_DEFAULT || ps->bitmapIds.count(st.patternSet) ? st.patternSet : LCID_DEFAULT;
   ps->arc = st.arc;
   ps->marker = st.marker;
   ps->cur = st.cur;
   ps->antialias = st.antialias;
-  ps->charSet = ps->fonts.count(st.charSet) ? st.charSet : LCID_DEFAULT;
+  ps->charSet = st.charSet == LCID_DEFAULT || ps->fonts.count(st.charSet) ? st.charSet : LCID_DEFAULT;
   ps->charBox = st.charBox;
   ps->charAngle = st.charAngle;
   ps->charShear = st.charShear;
-  if (viewChanged) updateMatrix(ps);
-  if (viewChanged || limitsChanged) applyClip(ps, ps->cr, 0, 0);
+  if (viewChanged || limitsChanged) {
+    lookup(hps);  // the context is used: a finished path goes out of it first
+    if (viewChanged) updateMatrix(ps);
+    applyClip(ps, ps->cr, 0, 0);
+  }
   return TRUE;
 }
 
@@ -709,6 +717,7 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
   if (!ps || (flOptions & ~(ULONG)(LCOL_RESET | LCOL_REALIZABLE | LCOL_PURECOLOR)) || lCount < 0 ||
       (lCount && !alTable))
     return FALSE;
+  tableChanged(ps);
   switch (lFormat) {
     case LCOLF_DEFAULT:
       ps->rgbMode = false;
@@ -750,7 +759,7 @@ LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex) {
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !validIndex(ps, lColor)) return FALSE;
   ps->color = lColor;
   return TRUE;
@@ -762,7 +771,7 @@ LONG GpiQueryColor(HPS hps) {
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || !validIndex(ps, lColor)) return FALSE;
   ps->backColor = lColor;
   return TRUE;
@@ -774,7 +783,7 @@ LONG GpiQueryBackColor(HPS hps) {
 }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps) return FALSE;
   switch (lMixMode) {
     case FM_DEFAULT:
@@ -797,7 +806,7 @@ LONG GpiQueryMix(HPS hps) {
 }
 
 BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps) return FALSE;
   if (lMixMode != BM_DEFAULT && lMixMode != BM_OVERPAINT && lMixMode != BM_LEAVEALONE) return FALSE;
   ps->backMix = lMixMode;
@@ -813,7 +822,7 @@ LONG GpiQueryBackMix(HPS hps) {
 // Line attributes
 
 BOOL GpiSetLineType(HPS hps, LONG lLineType) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineType < LINETYPE_DEFAULT || lLineType > LINETYPE_ALTERNATE) return FALSE;
   ps->lineType = lLineType;
   return TRUE;
@@ -825,7 +834,7 @@ LONG GpiQueryLineType(HPS hps) {
 }
 
 BOOL GpiSetLineWidthGeom(HPS hps, LONG lWidth) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lWidth < 0) return FALSE;
   ps->lineWidthGeom = lWidth;
   return TRUE;
@@ -837,7 +846,7 @@ LONG GpiQueryLineWidthGeom(HPS hps) {
 }
 
 BOOL GpiSetLineEnd(HPS hps, LONG lLineEnd) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineEnd < LINEEND_DEFAULT || lLineEnd > LINEEND_ROUND) return FALSE;
   ps->lineEnd = lLineEnd;
   return TRUE;
@@ -849,7 +858,7 @@ LONG GpiQueryLineEnd(HPS hps) {
 }
 
 BOOL GpiSetLineJoin(HPS hps, LONG lLineJoin) {
-  PS* ps = lookup(hps);
+  PS* ps = lookupKeepingPath(hps);
   if (!ps || lLineJoin < LINEJOIN_DEFAULT || lLineJoin > LINEJOIN_MITRE) return FALSE;
   ps->lineJoin = lLineJoin;
   return TRUE;

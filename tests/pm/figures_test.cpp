@@ -606,3 +606,93 @@ TEST(Figures, AClipOneColumnWideGetsThatColumnOfTheWholeFigure) {
     cairo_surface_destroy(whole);
   }
 }
+
+TEST(Figures, FiguresDrawnOneAfterAnotherLandWhereEachLandsAlone) {
+  // Under a scaled and shifted view, figures of every kind drawn back to back in one space (the
+  // way a picture is painted: paths filled and stroked, then boxes, arcs, lines, markers and
+  // text right after them) light exactly the pixels each lights drawn alone in a fresh space.
+  // They lie apart, so each pixel of the run belongs to one of them.
+  auto setUp = [](HPS ps) {
+    GpiCreateLogColorTable(ps, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr);
+    MATRIXLF v{};
+    v.fxM11 = v.fxM22 = 3 * 65536 / 2;
+    v.lM31 = 7;
+    v.lM32 = -4;
+    v.lM33 = 1;
+    GpiSetDefaultViewMatrix(ps, 9, &v, TRANSFORM_REPLACE);
+  };
+  static const auto path = [](HPS ps, LONG x, LONG y, bool withArc) {
+    GpiBeginPath(ps, 1);
+    move(ps, x, y);
+    POINTL pts[3] = {{x + 20, y}, {x + 20, y + 14}, {x + 6, y + 18}};
+    GpiPolyLine(ps, 3, pts);
+    if (withArc) {
+      POINTL arc[2] = {{x + 2, y + 12}, {x, y + 6}};
+      GpiPointArc(ps, arc);
+    }
+    GpiCloseFigure(ps);
+    GpiEndPath(ps);
+  };
+  using Step = void (*)(HPS);
+  const Step steps[] = {
+      [](HPS ps) {
+        GpiSetColor(ps, 0xC04040);
+        path(ps, 2, 4, false);
+        GpiFillStrokePath(ps, 1, FPATH_ALTERNATE, 0x000000);
+      },
+      [](HPS ps) {
+        GpiSetColor(ps, 0x4040C0);
+        move(ps, 30, 4);
+        POINTL corner{44, 20};
+        GpiBox(ps, DRO_OUTLINEFILL, &corner, 0, 0);
+      },
+      [](HPS ps) {
+        GpiSetColor(ps, 0x40A040);
+        GpiSetPattern(ps, PATSYM_HATCH);
+        GpiSetLineWidthGeom(ps, 3);
+        path(ps, 52, 4, true);
+        GpiFillStrokePath(ps, 1, FPATH_WINDING, 0x800080);
+      },
+      [](HPS ps) {
+        GpiSetColor(ps, 0x202020);
+        move(ps, 2, 30);
+        POINTL pts[3] = {{20, 44}, {30, 30}, {40, 44}};
+        GpiPolyLine(ps, 3, pts);
+        POINTL arc[2] = {{50, 40}, {56, 30}};
+        GpiPointArc(ps, arc);
+      },
+      [](HPS ps) {
+        GpiSetColor(ps, 0x0080C0);
+        path(ps, 60, 30, false);
+        GpiFillPath(ps, 1, FPATH_ALTERNATE);
+        POINTL at{10, 50};
+        GpiMarker(ps, &at);
+      },
+      [](HPS ps) {
+        GpiSetColor(ps, 0x000000);
+        POINTL at{24, 48};
+        GpiCharStringAt(ps, &at, 2, "ab");
+      },
+  };
+  Space run(130, 110);
+  setUp(run);
+  std::vector<std::vector<uint32_t>> alone;
+  for (Step s : steps) {
+    s(run);
+    Space one(130, 110);
+    setUp(one);
+    s(one);
+    alone.push_back(pixels(one));
+  }
+  const std::vector<uint32_t> all = pixels(run);
+  int wrong = 0, lit = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    uint32_t expected = 0xFFFFFF;
+    for (const auto& a : alone)
+      if (a[i] != 0xFFFFFF) expected = a[i];
+    lit += expected != 0xFFFFFF;
+    wrong += all[i] != expected;
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_EQ(wrong, 0);
+}
