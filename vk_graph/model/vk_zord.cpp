@@ -18,7 +18,7 @@ class VK_ZRECORD {
   enum Where : uint8_t { Nowhere = 0, InTree = 1, Aside = 2 };
 
   explicit VK_ZRECORD(const void* key)
-      : key(key), slot(nullptr), position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0),
+      : slot(nullptr), position(VK_ZINDEX::ObjectKey), key(key), where(Nowhere), asideAt(0),
         overhangAt(NotOverhanging) {}
 
   static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
@@ -26,9 +26,10 @@ class VK_ZRECORD {
   VK_ZINDEX Key() const { return VK_ZINDEX(slot->index, position); }
   VK_GELEMENT* Element() const { return static_cast<VK_GELEMENT*>(const_cast<void*>(key)); }
 
-  const void* key;
+  // What a query reads first, so that it lies in one cache line of the record.
   VK_ZOBJECT_SLOT* slot;
   uint32_t position;
+  const void* key;
   Where where;
   uint32_t asideAt;     // place in the list of unfiled elements
   uint32_t overhangAt;  // place in the list of filed elements reaching beyond the area
@@ -157,11 +158,11 @@ VK_QTREE_SLOT::~VK_QTREE_SLOT() {
   for (VK_QTREE_SLOT* c : children) delete c;
 }
 
-VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? entries[i].record->Element() : nullptr; }
+VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? entries[i].element : nullptr; }
 
 vk_boolean VK_QTREE_SLOT::Holds(const VK_GELEMENT* e) const {
   for (uint32_t i = 0; i < count; ++i)
-    if (entries[i].record->key == e) return 1;
+    if (entries[i].element == e) return 1;
   return 0;
 }
 
@@ -185,7 +186,7 @@ void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
     entries = regrow(entries, count, cap);
     capacity = cap;
   }
-  entries[count++] = VK_QTREE_ENTRY{c, record};
+  entries[count++] = VK_QTREE_ENTRY{c, record, record->Element()};
 }
 
 vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
@@ -273,31 +274,61 @@ void VK_QTREE_SLOT::split() {
   delete[] old;
 }
 
+// The entries a query found, gathered before they go into the result: each key is read from the
+// entry's record, which lies elsewhere in memory, so the records (and the elements, which the
+// caller reads next) are asked for as they are found, and their reads overlap with the rest of
+// the walk and with one another instead of following one by one.
+class VK_QTREE_FOUND {
+ public:
+  explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result) : result(result), n(0) {}
+  ~VK_QTREE_FOUND() { Flush(); }
+
+  void Add(const VK_QTREE_ENTRY& e) {
+    __builtin_prefetch(e.record);
+    __builtin_prefetch(e.element);
+    found[n++] = &e;
+    if (n == Room) Flush();
+  }
+  void Flush() {
+    for (unsigned i = 0; i < n; ++i) result.Insert(found[i]->record->Key(), found[i]->element);
+    n = 0;
+  }
+
+ private:
+  static constexpr unsigned Room = 64;
+  VK_ZSELECT_TREE& result;
+  unsigned n;
+  const VK_QTREE_ENTRY* found[Room];
+};
+
 void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
   // The node is visited when p lies within the tolerance of it: an element near p may be filed
   // only on the other side of a node border.
   if (!containsGrown(bounds, p, t)) return;
-  selectIn(p, t, result);
+  VK_QTREE_FOUND found(result);
+  selectIn(p, t, found);
 }
 
-void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
+void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_QTREE_FOUND& found) const {
   for (uint32_t i = 0; i < count; ++i)
-    if (containsGrown(entries[i].cover, p, t)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
+    if (containsGrown(entries[i].cover, p, t)) found.Add(entries[i]);
   if (!children[0]) return;
   for (int i = 0; i < 4; ++i)
-    if (containsGrown(quarter[i], p, t)) children[i]->selectIn(p, t, result);
+    if (containsGrown(quarter[i], p, t)) children[i]->selectIn(p, t, found);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
-  if (meets(bounds, r)) selectIn(r, result);
+  if (!meets(bounds, r)) return;
+  VK_QTREE_FOUND found(result);
+  selectIn(r, found);
 }
 
-void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
+void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_QTREE_FOUND& found) const {
   for (uint32_t i = 0; i < count; ++i)
-    if (meets(entries[i].cover, r)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
+    if (meets(entries[i].cover, r)) found.Add(entries[i]);
   if (!children[0]) return;
   for (int i = 0; i < 4; ++i)
-    if (meets(quarter[i], r)) children[i]->selectIn(r, result);
+    if (meets(quarter[i], r)) children[i]->selectIn(r, found);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,13 +79,16 @@ class VK_GRAPH_API VK_ZOBJECT_SLOT {
   VK_ZRECORD* record;
 };
 
-// One element filed at a quadtree node, with the cover it was filed by.
+// One element filed at a quadtree node, with the cover it was filed by. The element beside its
+// record, so that a query reaches a found element without waiting for the record.
 struct VK_QTREE_ENTRY {
   VK_RECTANGLE cover;
   VK_ZRECORD* record;
+  VK_GELEMENT* element;
 };
 
 class VK_ZSELECT_TREE;
+class VK_QTREE_FOUND;
 
 // A quadtree node.
 class VK_GRAPH_API VK_QTREE_SLOT {
@@ -127,8 +130,8 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   void file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record);
   void unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record);
   // The same, with the node known to be concerned.
-  void selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const;
-  void selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const;
+  void selectIn(const VK_POINT& p, const VK_POINT& t, VK_QTREE_FOUND& found) const;
+  void selectIn(const VK_RECTANGLE& r, VK_QTREE_FOUND& found) const;
   void add(const VK_RECTANGLE& c, VK_ZRECORD* record);
   void split();
   bool worthSplitting() const;
