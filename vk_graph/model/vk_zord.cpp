@@ -145,48 +145,82 @@ void quarters(const VK_RECTANGLE& b, VK_RECTANGLE* q) {
 
 }  // namespace
 
-VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth)
-    : bounds(b), capacity(cap ? cap : 1), count(0), entries(new VK_QTREE_ENTRY[capacity]()), children{},
-      nextSplitCheck(SplitCount) {
-  quarters(bounds, quarter);
+VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth) : VK_QTREE_SLOT() {
+  build(b, cap, depth);
+}
+
+void VK_QTREE_SLOT::build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth) {
+  bounds = b;
+  reserve(cap ? cap : 1);
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  lowEnd = VK_POINT(q[0].x2, q[0].y2);
+  highStart = VK_POINT(q[3].x1, q[3].y1);
   if (depth == 0) return;
-  for (int i = 0; i < 4; ++i) children[i] = new VK_QTREE_SLOT(quarter[i], cap, depth - 1);
+  children = new VK_QTREE_SLOT[4];
+  for (int i = 0; i < 4; ++i) children[i].build(q[i], cap, depth - 1);
 }
 
 VK_QTREE_SLOT::~VK_QTREE_SLOT() {
-  delete[] entries;
-  for (VK_QTREE_SLOT* c : children) delete c;
+  ::operator delete(covers);
+  delete[] children;
 }
 
-VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? entries[i].element : nullptr; }
+namespace {
+
+constexpr size_t EntryBytes = sizeof(VK_RECTANGLE) + sizeof(VK_ZRECORD*) + sizeof(VK_GELEMENT*);
+
+// Which of a node's children (bit i for child i: lower left, lower right, upper left, upper
+// right) an area from x1 to x2 and y1 to y2 reaches, the node itself being reached.
+inline unsigned childrenReached(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const VK_POINT& lowEnd,
+                                const VK_POINT& highStart) {
+  const unsigned low = x1 <= lowEnd.x ? 5u : 0u, high = x2 >= highStart.x ? 10u : 0u;
+  const unsigned bottom = y1 <= lowEnd.y ? 3u : 0u, top = y2 >= highStart.y ? 12u : 0u;
+  return (low | high) & (bottom | top);
+}
+
+}  // namespace
+
+void VK_QTREE_SLOT::reserve(uint32_t cap) {
+  VK_RECTANGLE* block = static_cast<VK_RECTANGLE*>(::operator new(EntryBytes * cap));
+  std::memset(static_cast<void*>(block), 0, EntryBytes * cap);
+  if (covers) {
+    std::memcpy(static_cast<void*>(block), covers, sizeof(*covers) * count);
+    std::memcpy(static_cast<void*>(block + cap), filed(), sizeof(Filed) * count);
+    ::operator delete(covers);
+  }
+  covers = block;
+  capacity = cap;
+}
+
+VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? filed()[i].element : nullptr; }
 
 vk_boolean VK_QTREE_SLOT::Holds(const VK_GELEMENT* e) const {
+  const Filed* f = filed();
   for (uint32_t i = 0; i < count; ++i)
-    if (entries[i].element == e) return 1;
+    if (f[i].element == e) return 1;
   return 0;
 }
 
 size_t VK_QTREE_SLOT::Nodes() const {
   size_t n = 1;
-  for (const VK_QTREE_SLOT* c : children)
-    if (c) n += c->Nodes();
+  if (children)
+    for (int i = 0; i < 4; ++i) n += children[i].Nodes();
   return n;
 }
 
 size_t VK_QTREE_SLOT::FiledEntries() const {
   size_t n = count;
-  for (const VK_QTREE_SLOT* c : children)
-    if (c) n += c->FiledEntries();
+  if (children)
+    for (int i = 0; i < 4; ++i) n += children[i].FiledEntries();
   return n;
 }
 
 void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
-  if (count == capacity) {
-    const uint32_t cap = grownCapacity(capacity, 20);
-    entries = regrow(entries, count, cap);
-    capacity = cap;
-  }
-  entries[count++] = VK_QTREE_ENTRY{c, record, record->Element()};
+  if (count == capacity) reserve(grownCapacity(capacity, 20));
+  covers[count] = c;
+  filed()[count] = Filed{record, record->Element()};
+  ++count;
 }
 
 vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
@@ -197,12 +231,14 @@ vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
 }
 
 void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record) {
-  const bool leaf = children[0] == nullptr;
+  const bool leaf = children == nullptr;
   if (rel != 0 || leaf) add(c, record);
   if (!leaf) {
+    VK_RECTANGLE q[4];
+    quarters(bounds, q);
     for (int i = 0; i < 4; ++i) {
-      const unsigned r = relation(quarter[i], c);
-      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->file(r, c, record);
+      const unsigned r = relation(q[i], c);
+      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].file(r, c, record);
     }
   } else if (count > nextSplitCheck) {
     if (worthSplitting())
@@ -221,19 +257,24 @@ void VK_QTREE_SLOT::Remove(const VK_RECTANGLE& c, const VK_ZRECORD* record) {
 }
 
 void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record) {
-  const bool leaf = children[0] == nullptr;
+  const bool leaf = children == nullptr;
   if (rel != 0 || leaf) {
+    Filed* f = filed();
     for (uint32_t i = 0; i < count; ++i) {
-      if (entries[i].record != record) continue;
-      std::memmove(entries + i, entries + i + 1, sizeof(*entries) * (count - i - 1));
+      if (f[i].record != record) continue;
+      const size_t after = count - i - 1;
+      std::memmove(covers + i, covers + i + 1, sizeof(*covers) * after);
+      std::memmove(f + i, f + i + 1, sizeof(*f) * after);
       --count;
       break;
     }
   }
   if (leaf) return;
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
   for (int i = 0; i < 4; ++i) {
-    const unsigned r = relation(quarter[i], c);
-    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->unfile(r, c, record);
+    const unsigned r = relation(q[i], c);
+    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].unfile(r, c, record);
   }
 }
 
@@ -243,9 +284,11 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
 bool VK_QTREE_SLOT::worthSplitting() const {
   const int64_t w = (int64_t)bounds.x2 - bounds.x1 + 1, h = (int64_t)bounds.y2 - bounds.y1 + 1;
   if (w < 2 * MinSplitSide || h < 2 * MinSplitSide) return false;
+  VK_RECTANGLE quarter[4];
+  quarters(bounds, quarter);
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const VK_RECTANGLE& c = entries[i].cover;
+    const VK_RECTANGLE& c = covers[i];
     if (relation(bounds, c) == 0) ++moving;
     for (const VK_RECTANGLE& q : quarter) {
       const unsigned rel = relation(q, c);
@@ -257,21 +300,20 @@ bool VK_QTREE_SLOT::worthSplitting() const {
 
 void VK_QTREE_SLOT::split() {
   const uint32_t n = count;
-  VK_QTREE_ENTRY* old = entries;
-  entries = new VK_QTREE_ENTRY[capacity]();
+  std::vector<VK_RECTANGLE> oldCovers(covers, covers + n);
+  std::vector<VK_ZRECORD*> oldRecords(n);
+  for (uint32_t i = 0; i < n; ++i) oldRecords[i] = filed()[i].record;
   count = 0;
-  VK_QTREE_SLOT built(bounds, 8, 1);  // the four children as construction makes them (smaller arrays)
-  for (int i = 0; i < 4; ++i) {
-    children[i] = built.children[i];
-    built.children[i] = nullptr;
-  }
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  children = new VK_QTREE_SLOT[4];
+  for (int i = 0; i < 4; ++i) children[i].build(q[i], 8, 0);  // smaller arrays than construction's
   // Every entry is filed again by the rule of an inner node: kept here when it holds one of the
   // node's corners, and passed to the children in every case.
   for (uint32_t i = 0; i < n; ++i) {
-    if (relation(bounds, old[i].cover) != 0) add(old[i].cover, old[i].record);
-    for (VK_QTREE_SLOT* child : children) child->Insert(old[i].cover, old[i].record);
+    if (relation(bounds, oldCovers[i]) != 0) add(oldCovers[i], oldRecords[i]);
+    for (int k = 0; k < 4; ++k) children[k].Insert(oldCovers[i], oldRecords[i]);
   }
-  delete[] old;
 }
 
 // The entries a query found, gathered before they go into the result: each key is read from the
@@ -283,14 +325,15 @@ class VK_QTREE_FOUND {
   explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result) : result(result), n(0) {}
   ~VK_QTREE_FOUND() { Flush(); }
 
-  void Add(const VK_QTREE_ENTRY& e) {
-    __builtin_prefetch(e.record);
-    __builtin_prefetch(e.element);
-    found[n++] = &e;
-    if (n == Room) Flush();
+  void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
+    __builtin_prefetch(r);
+    __builtin_prefetch(e);
+    records[n] = r;
+    elements[n] = e;
+    if (++n == Room) Flush();
   }
   void Flush() {
-    for (unsigned i = 0; i < n; ++i) result.Insert(found[i]->record->Key(), found[i]->element);
+    for (unsigned i = 0; i < n; ++i) result.Insert(records[i]->Key(), elements[i]);
     n = 0;
   }
 
@@ -298,7 +341,8 @@ class VK_QTREE_FOUND {
   static constexpr unsigned Room = 64;
   VK_ZSELECT_TREE& result;
   unsigned n;
-  const VK_QTREE_ENTRY* found[Room];
+  VK_ZRECORD* records[Room];
+  VK_GELEMENT* elements[Room];
 };
 
 void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
@@ -310,11 +354,14 @@ void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE
 }
 
 void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_QTREE_FOUND& found) const {
+  const Filed* f = filed();
   for (uint32_t i = 0; i < count; ++i)
-    if (containsGrown(entries[i].cover, p, t)) found.Add(entries[i]);
-  if (!children[0]) return;
+    if (containsGrown(covers[i], p, t)) found.Add(f[i].record, f[i].element);
+  if (!children) return;
+  const unsigned reached = childrenReached((int64_t)p.x - t.x, (int64_t)p.y - t.y, (int64_t)p.x + t.x,
+                                           (int64_t)p.y + t.y, lowEnd, highStart);
   for (int i = 0; i < 4; ++i)
-    if (containsGrown(quarter[i], p, t)) children[i]->selectIn(p, t, found);
+    if (reached & (1u << i)) children[i].selectIn(p, t, found);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
@@ -324,11 +371,13 @@ void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const
 }
 
 void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_QTREE_FOUND& found) const {
+  const Filed* f = filed();
   for (uint32_t i = 0; i < count; ++i)
-    if (meets(entries[i].cover, r)) found.Add(entries[i]);
-  if (!children[0]) return;
+    if (meets(covers[i], r)) found.Add(f[i].record, f[i].element);
+  if (!children) return;
+  const unsigned reached = childrenReached(r.x1, r.y1, r.x2, r.y2, lowEnd, highStart);
   for (int i = 0; i < 4; ++i)
-    if (meets(quarter[i], r)) children[i]->selectIn(r, found);
+    if (reached & (1u << i)) children[i].selectIn(r, found);
 }
 
 // ---------------------------------------------------------------------------------------------

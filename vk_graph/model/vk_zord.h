@@ -79,18 +79,12 @@ class VK_GRAPH_API VK_ZOBJECT_SLOT {
   VK_ZRECORD* record;
 };
 
-// One element filed at a quadtree node, with the cover it was filed by. The element beside its
-// record, so that a query reaches a found element without waiting for the record.
-struct VK_QTREE_ENTRY {
-  VK_RECTANGLE cover;
-  VK_ZRECORD* record;
-  VK_GELEMENT* element;
-};
-
 class VK_ZSELECT_TREE;
 class VK_QTREE_FOUND;
 
-// A quadtree node.
+// A quadtree node. It fills one cache line, and its filed elements lie in one block as two
+// arrays: the covers they were filed by (all that a query reads of an element it passes over),
+// then each one's record and element side by side (read only for an element found).
 class VK_GRAPH_API VK_QTREE_SLOT {
  public:
   // A leaf fuller than this splits when its side allows and splitting thins it out.
@@ -115,8 +109,8 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   void Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const;
 
   const VK_RECTANGLE& GetBounds() const { return bounds; }
-  vk_boolean IsLeaf() const { return children[0] ? 0 : 1; }
-  const VK_QTREE_SLOT* Child(unsigned i) const { return i < 4 ? children[i] : nullptr; }
+  vk_boolean IsLeaf() const { return children ? 0 : 1; }
+  const VK_QTREE_SLOT* Child(unsigned i) const { return i < 4 && children ? children + i : nullptr; }
   uint32_t Entries() const { return count; }
   VK_GELEMENT* ElementAt(uint32_t i) const;
   // Whether this very node files e.
@@ -126,6 +120,15 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   size_t FiledEntries() const;
 
  private:
+  VK_QTREE_SLOT() : bounds(), capacity(0), count(0), covers(nullptr), children(nullptr), nextSplitCheck(SplitCount) {}
+  void build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth);
+  struct Filed {
+    VK_ZRECORD* record;
+    VK_GELEMENT* element;
+  };
+  Filed* filed() const { return reinterpret_cast<Filed*>(covers + capacity); }
+  // Gives the arrays room for cap entries, keeping the used ones.
+  void reserve(uint32_t cap);
   // The same, with the node's relation to c already known to file something here or below.
   void file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record);
   void unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record);
@@ -136,17 +139,23 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   void split();
   bool worthSplitting() const;
 
-  VK_RECTANGLE bounds;
-  // The children's areas (lower left, lower right, upper left, upper right), worked out once:
-  // filing and selection read them here rather than from the children, so that only the
-  // children concerned are visited (each is a cache miss in a large picture).
-  VK_RECTANGLE quarter[4];
+  alignas(64) VK_RECTANGLE bounds;
   uint32_t capacity;
   uint32_t count;
-  VK_QTREE_ENTRY* entries;
-  VK_QTREE_SLOT* children[4];
+  // The block of the two arrays, capacity entries each.
+  VK_RECTANGLE* covers;
+  // The four children side by side (lower left, lower right, upper left, upper right); null in a
+  // leaf. Their areas are worked out from this node's bounds, so that only the children
+  // concerned are visited.
+  VK_QTREE_SLOT* children;
   uint32_t nextSplitCheck;
+  // Where the children's areas end and begin: lower left and upper left reach to lowEnd.x,
+  // lower right and upper right start at highStart.x, and likewise in y. Their other sides lie
+  // on or beyond this node's, so a query that reaches this node tests only these.
+  VK_POINT lowEnd;
+  VK_POINT highStart;
 };
+static_assert(sizeof(VK_QTREE_SLOT) == 64, "a quadtree node fills one cache line");
 
 // A node of the selection tree; nodes come from a class-wide stack of at most 101 freed blocks.
 struct VK_GRAPH_API VK_ZSELECT_SLOT {
