@@ -151,6 +151,7 @@ VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long 
 
 void VK_QTREE_SLOT::build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth) {
   bounds = b;
+  shortCovers = (int64_t)b.x2 - b.x1 <= 0xFFFF && (int64_t)b.y2 - b.y1 <= 0xFFFF;
   reserve(cap ? cap : 1);
   VK_RECTANGLE q[4];
   quarters(bounds, q);
@@ -168,8 +169,6 @@ VK_QTREE_SLOT::~VK_QTREE_SLOT() {
 
 namespace {
 
-constexpr size_t EntryBytes = sizeof(VK_RECTANGLE) + sizeof(VK_ZRECORD*) + sizeof(VK_GELEMENT*);
-
 // Which of a node's children (bit i for child i: lower left, lower right, upper left, upper
 // right) an area from x1 to x2 and y1 to y2 reaches, the node itself being reached.
 inline unsigned childrenReached(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const VK_POINT& lowEnd,
@@ -182,11 +181,12 @@ inline unsigned childrenReached(int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
 }  // namespace
 
 void VK_QTREE_SLOT::reserve(uint32_t cap) {
-  VK_RECTANGLE* block = static_cast<VK_RECTANGLE*>(::operator new(EntryBytes * cap));
-  std::memset(static_cast<void*>(block), 0, EntryBytes * cap);
+  const size_t bytes = (coverBytes() + sizeof(Filed)) * cap;
+  char* block = static_cast<char*>(::operator new(bytes));
+  std::memset(block, 0, bytes);
   if (covers) {
-    std::memcpy(static_cast<void*>(block), covers, sizeof(*covers) * count);
-    std::memcpy(static_cast<void*>(block + cap), filed(), sizeof(Filed) * count);
+    std::memcpy(block, covers, coverBytes() * count);
+    std::memcpy(block + coverBytes() * cap, static_cast<const void*>(filed()), sizeof(Filed) * count);
     ::operator delete(covers);
   }
   covers = block;
@@ -218,7 +218,16 @@ size_t VK_QTREE_SLOT::FiledEntries() const {
 
 void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
   if (count == capacity) reserve(grownCapacity(capacity, 20));
-  covers[count] = c;
+  if (shortCovers) {
+    auto cut = [](int32_t v, int32_t from, int32_t to) {
+      return static_cast<uint16_t>((int64_t)std::min(std::max(v, from), to) - from);
+    };
+    static_cast<ShortCover*>(covers)[count] =
+        ShortCover{cut(c.x1, bounds.x1, bounds.x2), cut(c.y1, bounds.y1, bounds.y2), cut(c.x2, bounds.x1, bounds.x2),
+                   cut(c.y2, bounds.y1, bounds.y2)};
+  } else {
+    static_cast<VK_RECTANGLE*>(covers)[count] = c;
+  }
   filed()[count] = Filed{record, record->Element()};
   ++count;
 }
@@ -263,7 +272,8 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
     for (uint32_t i = 0; i < count; ++i) {
       if (f[i].record != record) continue;
       const size_t after = count - i - 1;
-      std::memmove(covers + i, covers + i + 1, sizeof(*covers) * after);
+      char* c = static_cast<char*>(covers);
+      std::memmove(c + coverBytes() * i, c + coverBytes() * (i + 1), coverBytes() * after);
       std::memmove(f + i, f + i + 1, sizeof(*f) * after);
       --count;
       break;
@@ -288,7 +298,7 @@ bool VK_QTREE_SLOT::worthSplitting() const {
   quarters(bounds, quarter);
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const VK_RECTANGLE& c = covers[i];
+    const VK_RECTANGLE& c = filed()[i].record->filed;
     if (relation(bounds, c) == 0) ++moving;
     for (const VK_RECTANGLE& q : quarter) {
       const unsigned rel = relation(q, c);
@@ -300,9 +310,13 @@ bool VK_QTREE_SLOT::worthSplitting() const {
 
 void VK_QTREE_SLOT::split() {
   const uint32_t n = count;
-  std::vector<VK_RECTANGLE> oldCovers(covers, covers + n);
+  // The whole covers, from the records: this node may keep them cut to its area.
+  std::vector<VK_RECTANGLE> oldCovers(n);
   std::vector<VK_ZRECORD*> oldRecords(n);
-  for (uint32_t i = 0; i < n; ++i) oldRecords[i] = filed()[i].record;
+  for (uint32_t i = 0; i < n; ++i) {
+    oldRecords[i] = filed()[i].record;
+    oldCovers[i] = oldRecords[i]->filed;
+  }
   count = 0;
   VK_RECTANGLE q[4];
   quarters(bounds, q);
@@ -345,39 +359,42 @@ class VK_QTREE_FOUND {
   VK_GELEMENT* elements[Room];
 };
 
+// A point query is the query of the area around p within the tolerance: a cover grown by t
+// contains p exactly when the cover meets that area.
 void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
+  const int64_t x1 = (int64_t)p.x - t.x, y1 = (int64_t)p.y - t.y, x2 = (int64_t)p.x + t.x, y2 = (int64_t)p.y + t.y;
   // The node is visited when p lies within the tolerance of it: an element near p may be filed
   // only on the other side of a node border.
-  if (!containsGrown(bounds, p, t)) return;
+  if (!(bounds.x1 <= x2 && x1 <= bounds.x2 && bounds.y1 <= y2 && y1 <= bounds.y2)) return;
   VK_QTREE_FOUND found(result);
-  selectIn(p, t, found);
-}
-
-void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_QTREE_FOUND& found) const {
-  const Filed* f = filed();
-  for (uint32_t i = 0; i < count; ++i)
-    if (containsGrown(covers[i], p, t)) found.Add(f[i].record, f[i].element);
-  if (!children) return;
-  const unsigned reached = childrenReached((int64_t)p.x - t.x, (int64_t)p.y - t.y, (int64_t)p.x + t.x,
-                                           (int64_t)p.y + t.y, lowEnd, highStart);
-  for (int i = 0; i < 4; ++i)
-    if (reached & (1u << i)) children[i].selectIn(p, t, found);
+  selectArea(x1, y1, x2, y2, found);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
   if (!meets(bounds, r)) return;
   VK_QTREE_FOUND found(result);
-  selectIn(r, found);
+  selectArea(r.x1, r.y1, r.x2, r.y2, found);
 }
 
-void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_QTREE_FOUND& found) const {
+void VK_QTREE_SLOT::selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const {
   const Filed* f = filed();
-  for (uint32_t i = 0; i < count; ++i)
-    if (meets(covers[i], r)) found.Add(f[i].record, f[i].element);
+  if (shortCovers) {
+    // The area in the node's own coordinates; cut to just outside its sides, which changes no
+    // comparison with a cover inside them.
+    auto local = [](int64_t v, int32_t from) { return (int32_t)std::min<int64_t>(std::max<int64_t>(v - from, -1), 0x10000); };
+    const int32_t lx = local(x1, bounds.x1), ly = local(y1, bounds.y1), hx = local(x2, bounds.x1), hy = local(y2, bounds.y1);
+    const ShortCover* c = static_cast<const ShortCover*>(covers);
+    for (uint32_t i = 0; i < count; ++i)
+      if (c[i].x1 <= hx && lx <= c[i].x2 && c[i].y1 <= hy && ly <= c[i].y2) found.Add(f[i].record, f[i].element);
+  } else {
+    const VK_RECTANGLE* c = static_cast<const VK_RECTANGLE*>(covers);
+    for (uint32_t i = 0; i < count; ++i)
+      if (c[i].x1 <= x2 && x1 <= c[i].x2 && c[i].y1 <= y2 && y1 <= c[i].y2) found.Add(f[i].record, f[i].element);
+  }
   if (!children) return;
-  const unsigned reached = childrenReached(r.x1, r.y1, r.x2, r.y2, lowEnd, highStart);
+  const unsigned reached = childrenReached(x1, y1, x2, y2, lowEnd, highStart);
   for (int i = 0; i < 4; ++i)
-    if (reached & (1u << i)) children[i].selectIn(r, found);
+    if (reached & (1u << i)) children[i].selectArea(x1, y1, x2, y2, found);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,7 +84,10 @@ class VK_QTREE_FOUND;
 
 // A quadtree node. It fills one cache line, and its filed elements lie in one block as two
 // arrays: the covers they were filed by (all that a query reads of an element it passes over),
-// then each one's record and element side by side (read only for an element found).
+// then each one's record and element side by side (read only for an element found). A node
+// whose sides are at most 65536 units keeps each cover cut to its own area, in 16-bit
+// coordinates from its lower-left corner: a query reaches a node only when it meets the node's
+// area, and then the cut cover meets the query exactly when the whole cover does.
 class VK_GRAPH_API VK_QTREE_SLOT {
  public:
   // A leaf fuller than this splits when its side allows and splitting thins it out.
@@ -120,21 +123,26 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   size_t FiledEntries() const;
 
  private:
-  VK_QTREE_SLOT() : bounds(), capacity(0), count(0), covers(nullptr), children(nullptr), nextSplitCheck(SplitCount) {}
+  VK_QTREE_SLOT()
+      : bounds(), capacity(0), count(0), covers(nullptr), children(nullptr), nextSplitCheck(SplitCount),
+        shortCovers(false) {}
   void build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth);
   struct Filed {
     VK_ZRECORD* record;
     VK_GELEMENT* element;
   };
-  Filed* filed() const { return reinterpret_cast<Filed*>(covers + capacity); }
+  struct ShortCover {
+    uint16_t x1, y1, x2, y2;
+  };
+  size_t coverBytes() const { return shortCovers ? sizeof(ShortCover) : sizeof(VK_RECTANGLE); }
+  Filed* filed() const { return reinterpret_cast<Filed*>(static_cast<char*>(covers) + coverBytes() * capacity); }
+  // The elements whose cover meets the area from (x1, y1) to (x2, y2), this node being reached.
+  void selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const;
   // Gives the arrays room for cap entries, keeping the used ones.
   void reserve(uint32_t cap);
   // The same, with the node's relation to c already known to file something here or below.
   void file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record);
   void unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record);
-  // The same, with the node known to be concerned.
-  void selectIn(const VK_POINT& p, const VK_POINT& t, VK_QTREE_FOUND& found) const;
-  void selectIn(const VK_RECTANGLE& r, VK_QTREE_FOUND& found) const;
   void add(const VK_RECTANGLE& c, VK_ZRECORD* record);
   void split();
   bool worthSplitting() const;
@@ -143,7 +151,7 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   uint32_t capacity;
   uint32_t count;
   // The block of the two arrays, capacity entries each.
-  VK_RECTANGLE* covers;
+  void* covers;
   // The four children side by side (lower left, lower right, upper left, upper right); null in a
   // leaf. Their areas are worked out from this node's bounds, so that only the children
   // concerned are visited.
@@ -154,6 +162,7 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   // on or beyond this node's, so a query that reaches this node tests only these.
   VK_POINT lowEnd;
   VK_POINT highStart;
+  bool shortCovers;
 };
 static_assert(sizeof(VK_QTREE_SLOT) == 64, "a quadtree node fills one cache line");
 
