@@ -257,6 +257,26 @@ TEST_F(ZOrder, SelectionIsInZOrder) {
   EXPECT_EQ(topFirst(t), (std::vector<VK_GELEMENT*>{high, lowTop, low}));
 }
 
+// A query's finds, many of them filed in several nodes, make a balanced tree in key order that
+// still takes insertions.
+TEST_F(ZOrder, QueryResultIsBalancedAndTakesMore) {
+  VK_GOBJECT* o = add(object({}));
+  for (int i = 0; i < 300; ++i) o->Append(rectangle(8 * (i % 20), 8 * (i / 20), 8 * (i % 20) + 12, 8 * (i / 20) + 12));
+  index.InsertAfter(nullptr, o, 0);
+  VK_ZSELECT_TREE t;
+  index.Select(VK_RECTANGLE(0, 0, 2599, 2199), t);
+  EXPECT_EQ(t.Entries(), 300u);
+  EXPECT_LE(t.Height(), 1.45 * std::log2(302.0));
+  VK_GELEMENT extra;
+  EXPECT_EQ(t.Insert(VK_ZINDEX(0, 150), &extra), 0);  // a key taken already
+  EXPECT_EQ(t.Insert(VK_ZINDEX(1, 0), &extra), 1);
+  std::vector<VK_GELEMENT*> want;
+  for (uint32_t j = 0; j < 300; ++j) want.push_back(index.GetElement(VK_ZINDEX(0, j)));
+  want.push_back(&extra);
+  EXPECT_EQ(bottomFirst(t), want);
+  EXPECT_LE(t.Height(), 1.45 * std::log2(303.0));
+}
+
 TEST(ZSelectTree, DuplicatesAndBalance) {
   std::unique_ptr<VK_GELEMENT> a(new VK_GELEMENT()), b(new VK_GELEMENT());
   VK_ZSELECT_TREE t;

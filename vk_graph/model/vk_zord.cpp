@@ -347,12 +347,44 @@ class VK_QTREE_FOUND {
     if (++n == Room) Flush();
   }
   void Flush() {
-    for (unsigned i = 0; i < n; ++i) result.Insert(records[i]->Key(), elements[i]);
+    VK_ZINDEX keys[Room];
+    for (unsigned i = 0; i < n; ++i) keys[i] = records[i]->Key();
+    if (result.root) {
+      for (unsigned i = 0; i < n; ++i) result.Insert(keys[i], elements[i]);
+    } else if (n > 0) {
+      // Into an empty tree: the finds sorted by key (the first of equal keys kept, as inserting
+      // them one by one would keep it) and linked as a balanced tree, with no rotations.
+      unsigned order[Room];
+      unsigned m = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        unsigned j = m;
+        while (j > 0 && keys[i] < keys[order[j - 1]]) --j;
+        if (j > 0 && keys[order[j - 1]] == keys[i]) continue;
+        std::memmove(order + j + 1, order + j, sizeof(*order) * (m - j));
+        order[j] = i;
+        ++m;
+      }
+      result.root = balanced(order, 0, m, keys);
+      result.count = m;
+    }
     n = 0;
   }
 
  private:
   static constexpr unsigned Room = 64;
+
+  VK_ZSELECT_SLOT* balanced(const unsigned* order, unsigned from, unsigned to, const VK_ZINDEX* keys) const {
+    if (from == to) return nullptr;
+    const unsigned mid = from + (to - from) / 2;
+    VK_ZSELECT_SLOT* s = new VK_ZSELECT_SLOT;
+    s->key = keys[order[mid]];
+    s->element = elements[order[mid]];
+    s->smaller = balanced(order, from, mid, keys);
+    s->greater = balanced(order, mid + 1, to, keys);
+    s->height = 1 + std::max(s->smaller ? s->smaller->height : 0, s->greater ? s->greater->height : 0);
+    return s;
+  }
+
   VK_ZSELECT_TREE& result;
   unsigned n;
   VK_ZRECORD* records[Room];

@@ -207,6 +207,9 @@ class VK_GRAPH_API VK_ZSELECT_TREE {
   void Clear();
 
  private:
+  // An empty tree takes a query's finds all at once, sorted by key, as a balanced tree.
+  friend class VK_QTREE_FOUND;
+
   VK_ZSELECT_SLOT* root;
   unsigned count;
 };
