@@ -156,10 +156,26 @@ void VK_QTREE_SLOT::build(const VK_RECTANGLE& b, uint32_t cap, unsigned long dep
   VK_RECTANGLE q[4];
   quarters(bounds, q);
   lowEnd = VK_POINT(q[0].x2, q[0].y2);
-  highStart = VK_POINT(q[3].x1, q[3].y1);
+  farEnd = VK_POINT(q[3].x2, q[3].y2);
   if (depth == 0) return;
   children = new VK_QTREE_SLOT[4];
   for (int i = 0; i < 4; ++i) children[i].build(q[i], cap, depth - 1);
+}
+
+// The children's areas as quarters() makes them, from what the node keeps.
+void VK_QTREE_SLOT::quartersOf(VK_RECTANGLE* q) const {
+  const VK_POINT h = highStart();
+  // Set side by side: the constructor is not inlined here.
+  auto set = [](VK_RECTANGLE& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    r.x1 = x1;
+    r.y1 = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+  };
+  set(q[0], bounds.x1, bounds.y1, lowEnd.x, lowEnd.y);
+  set(q[1], h.x, bounds.y1, farEnd.x, lowEnd.y);
+  set(q[2], bounds.x1, h.y, lowEnd.x, farEnd.y);
+  set(q[3], h.x, h.y, farEnd.x, farEnd.y);
 }
 
 VK_QTREE_SLOT::~VK_QTREE_SLOT() {
@@ -244,7 +260,7 @@ void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record
   if (rel != 0 || leaf) add(c, record);
   if (!leaf) {
     VK_RECTANGLE q[4];
-    quarters(bounds, q);
+    quartersOf(q);
     for (int i = 0; i < 4; ++i) {
       const unsigned r = relation(q[i], c);
       if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].file(r, c, record);
@@ -281,7 +297,7 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
   }
   if (leaf) return;
   VK_RECTANGLE q[4];
-  quarters(bounds, q);
+  quartersOf(q);
   for (int i = 0; i < 4; ++i) {
     const unsigned r = relation(q[i], c);
     if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].unfile(r, c, record);
@@ -295,7 +311,7 @@ bool VK_QTREE_SLOT::worthSplitting() const {
   const int64_t w = (int64_t)bounds.x2 - bounds.x1 + 1, h = (int64_t)bounds.y2 - bounds.y1 + 1;
   if (w < 2 * MinSplitSide || h < 2 * MinSplitSide) return false;
   VK_RECTANGLE quarter[4];
-  quarters(bounds, quarter);
+  quartersOf(quarter);
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const VK_RECTANGLE& c = filed()[i].record->filed;
@@ -319,7 +335,7 @@ void VK_QTREE_SLOT::split() {
   }
   count = 0;
   VK_RECTANGLE q[4];
-  quarters(bounds, q);
+  quartersOf(q);
   children = new VK_QTREE_SLOT[4];
   for (int i = 0; i < 4; ++i) children[i].build(q[i], 8, 0);  // smaller arrays than construction's
   // Every entry is filed again by the rule of an inner node: kept here when it holds one of the
@@ -424,7 +440,7 @@ void VK_QTREE_SLOT::selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, V
       if (c[i].x1 <= x2 && x1 <= c[i].x2 && c[i].y1 <= y2 && y1 <= c[i].y2) found.Add(f[i].record, f[i].element);
   }
   if (!children) return;
-  const unsigned reached = childrenReached(x1, y1, x2, y2, lowEnd, highStart);
+  const unsigned reached = childrenReached(x1, y1, x2, y2, lowEnd, highStart());
   for (int i = 0; i < 4; ++i)
     if (reached & (1u << i)) children[i].selectArea(x1, y1, x2, y2, found);
 }

@@ -138,6 +138,12 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   Filed* filed() const { return reinterpret_cast<Filed*>(static_cast<char*>(covers) + coverBytes() * capacity); }
   // The elements whose cover meets the area from (x1, y1) to (x2, y2), this node being reached.
   void selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const;
+  // The four children's areas (lower left, lower right, upper left, upper right).
+  void quartersOf(VK_RECTANGLE* q) const;
+  // Where the lower right and upper right children start, and the upper ones.
+  VK_POINT highStart() const {
+    return VK_POINT(lowEnd.x == INT32_MAX ? INT32_MAX : lowEnd.x + 1, lowEnd.y == INT32_MAX ? INT32_MAX : lowEnd.y + 1);
+  }
   // Gives the arrays room for cap entries, keeping the used ones.
   void reserve(uint32_t cap);
   // The same, with the node's relation to c already known to file something here or below.
@@ -157,11 +163,11 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   // concerned are visited.
   VK_QTREE_SLOT* children;
   uint32_t nextSplitCheck;
-  // Where the children's areas end and begin: lower left and upper left reach to lowEnd.x,
-  // lower right and upper right start at highStart.x, and likewise in y. Their other sides lie
-  // on or beyond this node's, so a query that reaches this node tests only these.
+  // Where the children's areas end: lower left and upper left reach to lowEnd.x, lower right
+  // and upper right start right after it and reach to farEnd.x; likewise in y. A query that
+  // reaches this node tests only the sides inside it, the others lying on or beyond its own.
   VK_POINT lowEnd;
-  VK_POINT highStart;
+  VK_POINT farEnd;
   bool shortCovers;
 };
 static_assert(sizeof(VK_QTREE_SLOT) == 64, "a quadtree node fills one cache line");
