@@ -16,6 +16,10 @@
 //
 // P1 and P2 report the median and 99th percentile of single queries (p50_us, p99_us), timed one
 // by one; their "peer-scan" is a plain scan of every cover, to show what the index saves.
+// P0_timer_floor/R/M times, under the same clock, a query of R dependent reads at random lines
+// of M MiB: with R = 0 the clock's own cost and the machine's interruptions; with a buffer the
+// size of the index (16 MiB) or far beyond the caches (512 MiB), what a read costs that misses
+// them, the floor beneath those figures.
 #include <cairo.h>
 #include <malloc.h>
 
@@ -135,6 +139,28 @@ void timedQueries(benchmark::State& state, Query query) {
     if (ns.size() < (1u << 20)) ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
   }
   percentiles(state, ns);
+}
+
+// The floor: the clock read twice around nothing, or around a chain of reads each of which
+// waits for the one before, at random lines of a buffer far larger than the caches.
+void P0_timer_floor(benchmark::State& state) {
+  const int reads = (int)state.range(0);
+  static std::map<int64_t, std::vector<uint32_t>> chains;
+  std::vector<uint32_t>& chain = chains[state.range(1)];  // line i holds the next line's number
+  const size_t lines = (size_t)state.range(1) << 20 >> 6, step = 64 / sizeof(uint32_t);
+  if (reads > 0 && chain.empty()) {
+    std::vector<uint32_t> order(lines);
+    for (size_t i = 0; i < lines; ++i) order[i] = (uint32_t)i;
+    std::mt19937 rng(5);
+    for (size_t i = lines - 1; i > 0; --i) std::swap(order[i], order[rng() % i]);  // one cycle
+    chain.assign(lines * step, 0);
+    for (size_t i = 0; i < lines; ++i) chain[order[i] * step] = order[(i + 1) % lines];
+  }
+  uint32_t at = 0;
+  timedQueries(state, [&] {
+    for (int i = 0; i < reads; ++i) at = chain[at * step];
+    benchmark::DoNotOptimize(at);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,6 +450,12 @@ void sizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000)->Arg(
 
 BENCHMARK(Memory_ours)->Apply(sizes)->Iterations(1);
 BENCHMARK(Memory_exact_polylines)->Arg(10000)->Iterations(1);
+BENCHMARK(P0_timer_floor)
+    ->Args({0, 0})
+    ->Args({1, 16})
+    ->Args({1, 512})
+    ->Args({4, 512})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(P1_point_ours)->Name("P1_point/ours")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(P1_point_peer_scan)->Name("P1_point/peer-scan")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(P2_rect64_ours)->Name("P2_rect64/ours")->Apply(sizes)->Unit(benchmark::kMicrosecond);

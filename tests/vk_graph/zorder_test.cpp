@@ -257,6 +257,26 @@ TEST_F(ZOrder, SelectionIsInZOrder) {
   EXPECT_EQ(topFirst(t), (std::vector<VK_GELEMENT*>{high, lowTop, low}));
 }
 
+// A query's finds, many of them filed in several nodes, make a balanced tree in key order that
+// still takes insertions.
+TEST_F(ZOrder, QueryResultIsBalancedAndTakesMore) {
+  VK_GOBJECT* o = add(object({}));
+  for (int i = 0; i < 300; ++i) o->Append(rectangle(8 * (i % 20), 8 * (i / 20), 8 * (i % 20) + 12, 8 * (i / 20) + 12));
+  index.InsertAfter(nullptr, o, 0);
+  VK_ZSELECT_TREE t;
+  index.Select(VK_RECTANGLE(0, 0, 2599, 2199), t);
+  EXPECT_EQ(t.Entries(), 300u);
+  EXPECT_LE(t.Height(), 1.45 * std::log2(302.0));
+  VK_GELEMENT extra;
+  EXPECT_EQ(t.Insert(VK_ZINDEX(0, 150), &extra), 0);  // a key taken already
+  EXPECT_EQ(t.Insert(VK_ZINDEX(1, 0), &extra), 1);
+  std::vector<VK_GELEMENT*> want;
+  for (uint32_t j = 0; j < 300; ++j) want.push_back(index.GetElement(VK_ZINDEX(0, j)));
+  want.push_back(&extra);
+  EXPECT_EQ(bottomFirst(t), want);
+  EXPECT_LE(t.Height(), 1.45 * std::log2(303.0));
+}
+
 TEST(ZSelectTree, DuplicatesAndBalance) {
   std::unique_ptr<VK_GELEMENT> a(new VK_GELEMENT()), b(new VK_GELEMENT());
   VK_ZSELECT_TREE t;
@@ -327,89 +347,97 @@ TEST_F(ZOrder, CrowdedLeavesSplit) {
 }
 
 // Random edits against a plain reading of the index's own slots: every query answers exactly
-// the elements whose covers match, in key order.
+// the elements whose covers match, in key order. Once on a small area, and once on one so large
+// that its upper nodes are wider than 16-bit coordinates reach.
 TEST_F(ZOrder, RandomEditsAgreeWithBruteForce) {
-  std::mt19937 rng(12345);
-  auto rnd = [&](int n) { return (int32_t)(rng() % (uint32_t)n); };
-  auto randomRect = [&]() {
-    const int kind = rnd(20);
-    int32_t x = rnd(900) - 50, y = rnd(800) - 50, w = 2 + rnd(30), h = 2 + rnd(30);
-    if (kind == 0) w = 300 + rnd(2800), h = 300 + rnd(2400), x = rnd(400) - 300, y = rnd(400) - 300;
-    if (kind == 1) x = 2700 + rnd(100);
-    if (kind >= 10) x = 100 + rnd(100), y = 100 + rnd(100), w = 2 + rnd(8), h = 2 + rnd(8);  // a crowd
-    return VK_RECTANGLE(x, y, x + w, y + h);
-  };
-  auto newElement = [&]() {
-    const VK_RECTANGLE r = randomRect();
-    return rectangle(r.x1, r.y1, r.x2, r.y2);
-  };
-  VK_QTREE idx(VK_RECTANGLE(0, 0, 799, 699), 3);
-  std::vector<VK_GOBJECT*> objects;
-  for (int step = 0; step < 3000; ++step) {
-    const int op = objects.empty() ? 0 : rnd(10);
-    if (op == 0) {
-      VK_GOBJECT* o = add(object({}));
-      for (int i = rnd(40); i > 0; --i) o->Append(newElement());
-      VK_GOBJECT* after = objects.empty() || rnd(3) == 0 ? nullptr : objects[(size_t)rnd((int)objects.size())];
-      ASSERT_TRUE(idx.InsertAfter(after, o, 1));
-      objects.push_back(o);
-    } else if (op == 1) {
-      const size_t k = (size_t)rnd((int)objects.size());
-      ASSERT_EQ(idx.Remove(objects[k]), objects[k]);
-      objects.erase(objects.begin() + (long)k);
-    } else {
-      VK_GOBJECT* o = objects[(size_t)rnd((int)objects.size())];
-      if (op <= 4 || o->IsEmpty()) {
-        VK_GELEMENT* e = newElement();
-        o->Append(e);
-        idx.InsertAfter(o, o->IsEmpty() || rnd(2) ? nullptr : static_cast<VK_GELEMENT*>(o->First()), e);
-      } else if (op <= 6) {
-        VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
-        const VK_RECTANGLE r = randomRect();
-        e->Transpose(VK_POINT(r.x1 - e->GetCover().x1, r.y1 - e->GetCover().y1));
-        idx.ChangeCover(e);
-      } else if (op == 7) {
-        VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
-        ASSERT_EQ(idx.Remove(e), e);
-        o->Remove(e);
-        delete e;
+  for (const int32_t scale : {1, 200}) {
+    SCOPED_TRACE(scale);
+    std::mt19937 rng(12345);
+    auto rnd = [&](int n) { return (int32_t)(rng() % (uint32_t)n); };
+    // Off the scaled grid by up to a unit of it, so that queries meet covers and node borders
+    // anywhere.
+    auto jitter = [&]() { return scale > 1 ? rnd(2 * scale) - scale : 0; };
+    auto randomRect = [&]() {
+      const int kind = rnd(20);
+      int32_t x = rnd(900) - 50, y = rnd(800) - 50, w = 2 + rnd(30), h = 2 + rnd(30);
+      if (kind == 0) w = 300 + rnd(2800), h = 300 + rnd(2400), x = rnd(400) - 300, y = rnd(400) - 300;
+      if (kind == 1) x = 2700 + rnd(100);
+      if (kind >= 10) x = 100 + rnd(100), y = 100 + rnd(100), w = 2 + rnd(8), h = 2 + rnd(8);  // a crowd
+      x = x * scale + jitter(), y = y * scale + jitter();
+      return VK_RECTANGLE(x, y, x + w * scale + jitter(), y + h * scale + jitter());
+    };
+    auto newElement = [&]() {
+      const VK_RECTANGLE r = randomRect();
+      return rectangle(r.x1, r.y1, r.x2, r.y2);
+    };
+    VK_QTREE idx(VK_RECTANGLE(0, 0, 800 * scale - 1, 700 * scale - 1), 3);
+    std::vector<VK_GOBJECT*> objects;
+    for (int step = 0; step < 3000; ++step) {
+      const int op = objects.empty() ? 0 : rnd(10);
+      if (op == 0) {
+        VK_GOBJECT* o = add(object({}));
+        for (int i = rnd(40); i > 0; --i) o->Append(newElement());
+        VK_GOBJECT* after = objects.empty() || rnd(3) == 0 ? nullptr : objects[(size_t)rnd((int)objects.size())];
+        ASSERT_TRUE(idx.InsertAfter(after, o, 1));
+        objects.push_back(o);
+      } else if (op == 1) {
+        const size_t k = (size_t)rnd((int)objects.size());
+        ASSERT_EQ(idx.Remove(objects[k]), objects[k]);
+        objects.erase(objects.begin() + (long)k);
       } else {
-        VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
-        VK_GELEMENT* after = rnd(3) == 0 ? nullptr : static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
-        idx.ChangeOrder(after == e ? nullptr : after, e);
-      }
-    }
-    if (step % 50 != 49) continue;
-    // Consistency of keys and records.
-    size_t elements = 0;
-    for (uint32_t k = 0; k < idx.Objects(); ++k) {
-      const VK_ZOBJECT_SLOT* s = idx.GetSlot(k);
-      elements += s->count;
-      for (uint32_t j = 0; j < s->count; ++j) ASSERT_EQ(keyOf(idx, s->elements[j]), VK_ZINDEX(k, j));
-    }
-    ASSERT_EQ(idx.Records(), idx.Objects() + elements);
-    // Queries against every element's cover.
-    for (int q = 0; q < 40; ++q) {
-      const VK_POINT p(rnd(1000) - 100, rnd(900) - 100);
-      VK_RECTANGLE r = randomRect();
-      std::vector<VK_GELEMENT*> wantAt, wantIn;
-      for (uint32_t k = 0; k < idx.Objects(); ++k) {
-        const VK_ZOBJECT_SLOT* s = idx.GetSlot(k);
-        for (uint32_t j = 0; j < s->count; ++j) {
-          const VK_RECTANGLE& c = s->elements[j]->GetCover();
-          if (c.Grown(VK_POINT(4, 4)).Contains(p)) wantAt.push_back(s->elements[j]);
-          if (c.Intersects(r)) wantIn.push_back(s->elements[j]);
+        VK_GOBJECT* o = objects[(size_t)rnd((int)objects.size())];
+        if (op <= 4 || o->IsEmpty()) {
+          VK_GELEMENT* e = newElement();
+          o->Append(e);
+          idx.InsertAfter(o, o->IsEmpty() || rnd(2) ? nullptr : static_cast<VK_GELEMENT*>(o->First()), e);
+        } else if (op <= 6) {
+          VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
+          const VK_RECTANGLE r = randomRect();
+          e->Transpose(VK_POINT(r.x1 - e->GetCover().x1, r.y1 - e->GetCover().y1));
+          idx.ChangeCover(e);
+        } else if (op == 7) {
+          VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
+          ASSERT_EQ(idx.Remove(e), e);
+          o->Remove(e);
+          delete e;
+        } else {
+          VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
+          VK_GELEMENT* after = rnd(3) == 0 ? nullptr : static_cast<VK_GELEMENT*>(o->At((unsigned)rnd((int)o->Entries())));
+          idx.ChangeOrder(after == e ? nullptr : after, e);
         }
       }
-      ASSERT_EQ(at(idx, p), wantAt) << "step " << step << " point " << p.x << ", " << p.y;
-      ASSERT_EQ(in(idx, r), wantIn) << "step " << step;
+      if (step % 50 != 49) continue;
+      // Consistency of keys and records.
+      size_t elements = 0;
+      for (uint32_t k = 0; k < idx.Objects(); ++k) {
+        const VK_ZOBJECT_SLOT* s = idx.GetSlot(k);
+        elements += s->count;
+        for (uint32_t j = 0; j < s->count; ++j) ASSERT_EQ(keyOf(idx, s->elements[j]), VK_ZINDEX(k, j));
+      }
+      ASSERT_EQ(idx.Records(), idx.Objects() + elements);
+      // Queries against every element's cover.
+      for (int q = 0; q < 40; ++q) {
+        const VK_POINT p((rnd(1000) - 100) * scale + jitter(), (rnd(900) - 100) * scale + jitter());
+        VK_RECTANGLE r = randomRect();
+        std::vector<VK_GELEMENT*> wantAt, wantIn;
+        for (uint32_t k = 0; k < idx.Objects(); ++k) {
+          const VK_ZOBJECT_SLOT* s = idx.GetSlot(k);
+          for (uint32_t j = 0; j < s->count; ++j) {
+            const VK_RECTANGLE& c = s->elements[j]->GetCover();
+            if (c.Grown(VK_POINT(4, 4)).Contains(p)) wantAt.push_back(s->elements[j]);
+            if (c.Intersects(r)) wantIn.push_back(s->elements[j]);
+          }
+        }
+        ASSERT_EQ(at(idx, p), wantAt) << "step " << step << " point " << p.x << ", " << p.y;
+        ASSERT_EQ(in(idx, r), wantIn) << "step " << step;
+      }
     }
+    EXPECT_GT(idx.GetRoot()->Nodes(), 85u);  // leaves split beyond the three levels built
+    for (VK_GOBJECT* o : objects) idx.Remove(o);
+    EXPECT_EQ(idx.Records(), 0u);
+    EXPECT_EQ(idx.Unfiled(), 0u);
+    EXPECT_EQ(idx.GetRoot()->FiledEntries(), 0u);
   }
-  EXPECT_GT(idx.GetRoot()->Nodes(), 85u);  // leaves split beyond the three levels built
-  for (VK_GOBJECT* o : objects) idx.Remove(o);
-  EXPECT_EQ(idx.Records(), 0u);
-  EXPECT_EQ(idx.Unfiled(), 0u);
-  EXPECT_EQ(idx.GetRoot()->FiledEntries(), 0u);
 }
 
 // Thousands of records through growing and through room made up front, many taken out and put

@@ -18,7 +18,7 @@ class VK_ZRECORD {
   enum Where : uint8_t { Nowhere = 0, InTree = 1, Aside = 2 };
 
   explicit VK_ZRECORD(const void* key)
-      : key(key), slot(nullptr), position(VK_ZINDEX::ObjectKey), where(Nowhere), asideAt(0),
+      : slot(nullptr), position(VK_ZINDEX::ObjectKey), key(key), where(Nowhere), asideAt(0),
         overhangAt(NotOverhanging) {}
 
   static constexpr uint32_t NotOverhanging = 0xFFFFFFFFu;
@@ -26,9 +26,10 @@ class VK_ZRECORD {
   VK_ZINDEX Key() const { return VK_ZINDEX(slot->index, position); }
   VK_GELEMENT* Element() const { return static_cast<VK_GELEMENT*>(const_cast<void*>(key)); }
 
-  const void* key;
+  // What a query reads first, so that it lies in one cache line of the record.
   VK_ZOBJECT_SLOT* slot;
   uint32_t position;
+  const void* key;
   Where where;
   uint32_t asideAt;     // place in the list of unfiled elements
   uint32_t overhangAt;  // place in the list of filed elements reaching beyond the area
@@ -144,48 +145,107 @@ void quarters(const VK_RECTANGLE& b, VK_RECTANGLE* q) {
 
 }  // namespace
 
-VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth)
-    : bounds(b), capacity(cap ? cap : 1), count(0), entries(new VK_QTREE_ENTRY[capacity]()), children{},
-      nextSplitCheck(SplitCount) {
-  quarters(bounds, quarter);
+VK_QTREE_SLOT::VK_QTREE_SLOT(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth) : VK_QTREE_SLOT() {
+  build(b, cap, depth);
+}
+
+void VK_QTREE_SLOT::build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth) {
+  bounds = b;
+  shortCovers = (int64_t)b.x2 - b.x1 <= 0xFFFF && (int64_t)b.y2 - b.y1 <= 0xFFFF;
+  reserve(cap ? cap : 1);
+  VK_RECTANGLE q[4];
+  quarters(bounds, q);
+  lowEnd = VK_POINT(q[0].x2, q[0].y2);
+  farEnd = VK_POINT(q[3].x2, q[3].y2);
   if (depth == 0) return;
-  for (int i = 0; i < 4; ++i) children[i] = new VK_QTREE_SLOT(quarter[i], cap, depth - 1);
+  children = new VK_QTREE_SLOT[4];
+  for (int i = 0; i < 4; ++i) children[i].build(q[i], cap, depth - 1);
+}
+
+// The children's areas as quarters() makes them, from what the node keeps.
+void VK_QTREE_SLOT::quartersOf(VK_RECTANGLE* q) const {
+  const VK_POINT h = highStart();
+  // Set side by side: the constructor is not inlined here.
+  auto set = [](VK_RECTANGLE& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    r.x1 = x1;
+    r.y1 = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+  };
+  set(q[0], bounds.x1, bounds.y1, lowEnd.x, lowEnd.y);
+  set(q[1], h.x, bounds.y1, farEnd.x, lowEnd.y);
+  set(q[2], bounds.x1, h.y, lowEnd.x, farEnd.y);
+  set(q[3], h.x, h.y, farEnd.x, farEnd.y);
 }
 
 VK_QTREE_SLOT::~VK_QTREE_SLOT() {
-  delete[] entries;
-  for (VK_QTREE_SLOT* c : children) delete c;
+  ::operator delete(covers);
+  delete[] children;
 }
 
-VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? entries[i].record->Element() : nullptr; }
+namespace {
+
+// Which of a node's children (bit i for child i: lower left, lower right, upper left, upper
+// right) an area from x1 to x2 and y1 to y2 reaches, the node itself being reached.
+inline unsigned childrenReached(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const VK_POINT& lowEnd,
+                                const VK_POINT& highStart) {
+  const unsigned low = x1 <= lowEnd.x ? 5u : 0u, high = x2 >= highStart.x ? 10u : 0u;
+  const unsigned bottom = y1 <= lowEnd.y ? 3u : 0u, top = y2 >= highStart.y ? 12u : 0u;
+  return (low | high) & (bottom | top);
+}
+
+}  // namespace
+
+void VK_QTREE_SLOT::reserve(uint32_t cap) {
+  const size_t bytes = (coverBytes() + sizeof(Filed)) * cap;
+  char* block = static_cast<char*>(::operator new(bytes));
+  std::memset(block, 0, bytes);
+  if (covers) {
+    std::memcpy(block, covers, coverBytes() * count);
+    std::memcpy(block + coverBytes() * cap, static_cast<const void*>(filed()), sizeof(Filed) * count);
+    ::operator delete(covers);
+  }
+  covers = block;
+  capacity = cap;
+}
+
+VK_GELEMENT* VK_QTREE_SLOT::ElementAt(uint32_t i) const { return i < count ? filed()[i].element : nullptr; }
 
 vk_boolean VK_QTREE_SLOT::Holds(const VK_GELEMENT* e) const {
+  const Filed* f = filed();
   for (uint32_t i = 0; i < count; ++i)
-    if (entries[i].record->key == e) return 1;
+    if (f[i].element == e) return 1;
   return 0;
 }
 
 size_t VK_QTREE_SLOT::Nodes() const {
   size_t n = 1;
-  for (const VK_QTREE_SLOT* c : children)
-    if (c) n += c->Nodes();
+  if (children)
+    for (int i = 0; i < 4; ++i) n += children[i].Nodes();
   return n;
 }
 
 size_t VK_QTREE_SLOT::FiledEntries() const {
   size_t n = count;
-  for (const VK_QTREE_SLOT* c : children)
-    if (c) n += c->FiledEntries();
+  if (children)
+    for (int i = 0; i < 4; ++i) n += children[i].FiledEntries();
   return n;
 }
 
 void VK_QTREE_SLOT::add(const VK_RECTANGLE& c, VK_ZRECORD* record) {
-  if (count == capacity) {
-    const uint32_t cap = grownCapacity(capacity, 20);
-    entries = regrow(entries, count, cap);
-    capacity = cap;
+  if (count == capacity) reserve(grownCapacity(capacity, 20));
+  if (shortCovers) {
+    auto cut = [](int32_t v, int32_t from, int32_t to) {
+      return static_cast<uint16_t>((int64_t)std::min(std::max(v, from), to) - from);
+    };
+    static_cast<ShortCover*>(covers)[count] =
+        ShortCover{cut(c.x1, bounds.x1, bounds.x2), cut(c.y1, bounds.y1, bounds.y2), cut(c.x2, bounds.x1, bounds.x2),
+                   cut(c.y2, bounds.y1, bounds.y2)};
+  } else {
+    static_cast<VK_RECTANGLE*>(covers)[count] = c;
   }
-  entries[count++] = VK_QTREE_ENTRY{c, record};
+  filed()[count] = Filed{record, record->Element()};
+  ++count;
 }
 
 vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
@@ -196,12 +256,14 @@ vk_boolean VK_QTREE_SLOT::Insert(const VK_RECTANGLE& c, VK_ZRECORD* record) {
 }
 
 void VK_QTREE_SLOT::file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record) {
-  const bool leaf = children[0] == nullptr;
+  const bool leaf = children == nullptr;
   if (rel != 0 || leaf) add(c, record);
   if (!leaf) {
+    VK_RECTANGLE q[4];
+    quartersOf(q);
     for (int i = 0; i < 4; ++i) {
-      const unsigned r = relation(quarter[i], c);
-      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->file(r, c, record);
+      const unsigned r = relation(q[i], c);
+      if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].file(r, c, record);
     }
   } else if (count > nextSplitCheck) {
     if (worthSplitting())
@@ -220,19 +282,25 @@ void VK_QTREE_SLOT::Remove(const VK_RECTANGLE& c, const VK_ZRECORD* record) {
 }
 
 void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record) {
-  const bool leaf = children[0] == nullptr;
+  const bool leaf = children == nullptr;
   if (rel != 0 || leaf) {
+    Filed* f = filed();
     for (uint32_t i = 0; i < count; ++i) {
-      if (entries[i].record != record) continue;
-      std::memmove(entries + i, entries + i + 1, sizeof(*entries) * (count - i - 1));
+      if (f[i].record != record) continue;
+      const size_t after = count - i - 1;
+      char* c = static_cast<char*>(covers);
+      std::memmove(c + coverBytes() * i, c + coverBytes() * (i + 1), coverBytes() * after);
+      std::memmove(f + i, f + i + 1, sizeof(*f) * after);
       --count;
       break;
     }
   }
   if (leaf) return;
+  VK_RECTANGLE q[4];
+  quartersOf(q);
   for (int i = 0; i < 4; ++i) {
-    const unsigned r = relation(quarter[i], c);
-    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i]->unfile(r, c, record);
+    const unsigned r = relation(q[i], c);
+    if (r != VK_RECTANGLES_DISJOINT && r != 15) children[i].unfile(r, c, record);
   }
 }
 
@@ -242,9 +310,11 @@ void VK_QTREE_SLOT::unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD
 bool VK_QTREE_SLOT::worthSplitting() const {
   const int64_t w = (int64_t)bounds.x2 - bounds.x1 + 1, h = (int64_t)bounds.y2 - bounds.y1 + 1;
   if (w < 2 * MinSplitSide || h < 2 * MinSplitSide) return false;
+  VK_RECTANGLE quarter[4];
+  quartersOf(quarter);
   uint32_t moving = 0, copies = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const VK_RECTANGLE& c = entries[i].cover;
+    const VK_RECTANGLE& c = filed()[i].record->filed;
     if (relation(bounds, c) == 0) ++moving;
     for (const VK_RECTANGLE& q : quarter) {
       const unsigned rel = relation(q, c);
@@ -256,48 +326,123 @@ bool VK_QTREE_SLOT::worthSplitting() const {
 
 void VK_QTREE_SLOT::split() {
   const uint32_t n = count;
-  VK_QTREE_ENTRY* old = entries;
-  entries = new VK_QTREE_ENTRY[capacity]();
-  count = 0;
-  VK_QTREE_SLOT built(bounds, 8, 1);  // the four children as construction makes them (smaller arrays)
-  for (int i = 0; i < 4; ++i) {
-    children[i] = built.children[i];
-    built.children[i] = nullptr;
+  // The whole covers, from the records: this node may keep them cut to its area.
+  std::vector<VK_RECTANGLE> oldCovers(n);
+  std::vector<VK_ZRECORD*> oldRecords(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    oldRecords[i] = filed()[i].record;
+    oldCovers[i] = oldRecords[i]->filed;
   }
+  count = 0;
+  VK_RECTANGLE q[4];
+  quartersOf(q);
+  children = new VK_QTREE_SLOT[4];
+  for (int i = 0; i < 4; ++i) children[i].build(q[i], 8, 0);  // smaller arrays than construction's
   // Every entry is filed again by the rule of an inner node: kept here when it holds one of the
   // node's corners, and passed to the children in every case.
   for (uint32_t i = 0; i < n; ++i) {
-    if (relation(bounds, old[i].cover) != 0) add(old[i].cover, old[i].record);
-    for (VK_QTREE_SLOT* child : children) child->Insert(old[i].cover, old[i].record);
+    if (relation(bounds, oldCovers[i]) != 0) add(oldCovers[i], oldRecords[i]);
+    for (int k = 0; k < 4; ++k) children[k].Insert(oldCovers[i], oldRecords[i]);
   }
-  delete[] old;
 }
 
+// The entries a query found, gathered before they go into the result: each key is read from the
+// entry's record, which lies elsewhere in memory, so the records (and the elements, which the
+// caller reads next) are asked for as they are found, and their reads overlap with the rest of
+// the walk and with one another instead of following one by one.
+class VK_QTREE_FOUND {
+ public:
+  explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result) : result(result), n(0) {}
+  ~VK_QTREE_FOUND() { Flush(); }
+
+  void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
+    __builtin_prefetch(r);
+    __builtin_prefetch(e);
+    records[n] = r;
+    elements[n] = e;
+    if (++n == Room) Flush();
+  }
+  void Flush() {
+    VK_ZINDEX keys[Room];
+    for (unsigned i = 0; i < n; ++i) keys[i] = records[i]->Key();
+    if (result.root) {
+      for (unsigned i = 0; i < n; ++i) result.Insert(keys[i], elements[i]);
+    } else if (n > 0) {
+      // Into an empty tree: the finds sorted by key (the first of equal keys kept, as inserting
+      // them one by one would keep it) and linked as a balanced tree, with no rotations.
+      unsigned order[Room];
+      unsigned m = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        unsigned j = m;
+        while (j > 0 && keys[i] < keys[order[j - 1]]) --j;
+        if (j > 0 && keys[order[j - 1]] == keys[i]) continue;
+        std::memmove(order + j + 1, order + j, sizeof(*order) * (m - j));
+        order[j] = i;
+        ++m;
+      }
+      result.root = balanced(order, 0, m, keys);
+      result.count = m;
+    }
+    n = 0;
+  }
+
+ private:
+  static constexpr unsigned Room = 64;
+
+  VK_ZSELECT_SLOT* balanced(const unsigned* order, unsigned from, unsigned to, const VK_ZINDEX* keys) const {
+    if (from == to) return nullptr;
+    const unsigned mid = from + (to - from) / 2;
+    VK_ZSELECT_SLOT* s = new VK_ZSELECT_SLOT;
+    s->key = keys[order[mid]];
+    s->element = elements[order[mid]];
+    s->smaller = balanced(order, from, mid, keys);
+    s->greater = balanced(order, mid + 1, to, keys);
+    s->height = 1 + std::max(s->smaller ? s->smaller->height : 0, s->greater ? s->greater->height : 0);
+    return s;
+  }
+
+  VK_ZSELECT_TREE& result;
+  unsigned n;
+  VK_ZRECORD* records[Room];
+  VK_GELEMENT* elements[Room];
+};
+
+// A point query is the query of the area around p within the tolerance: a cover grown by t
+// contains p exactly when the cover meets that area.
 void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
+  const int64_t x1 = (int64_t)p.x - t.x, y1 = (int64_t)p.y - t.y, x2 = (int64_t)p.x + t.x, y2 = (int64_t)p.y + t.y;
   // The node is visited when p lies within the tolerance of it: an element near p may be filed
   // only on the other side of a node border.
-  if (!containsGrown(bounds, p, t)) return;
-  selectIn(p, t, result);
-}
-
-void VK_QTREE_SLOT::selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const {
-  for (uint32_t i = 0; i < count; ++i)
-    if (containsGrown(entries[i].cover, p, t)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
-  if (!children[0]) return;
-  for (int i = 0; i < 4; ++i)
-    if (containsGrown(quarter[i], p, t)) children[i]->selectIn(p, t, result);
+  if (!(bounds.x1 <= x2 && x1 <= bounds.x2 && bounds.y1 <= y2 && y1 <= bounds.y2)) return;
+  VK_QTREE_FOUND found(result);
+  selectArea(x1, y1, x2, y2, found);
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
-  if (meets(bounds, r)) selectIn(r, result);
+  if (!meets(bounds, r)) return;
+  VK_QTREE_FOUND found(result);
+  selectArea(r.x1, r.y1, r.x2, r.y2, found);
 }
 
-void VK_QTREE_SLOT::selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
-  for (uint32_t i = 0; i < count; ++i)
-    if (meets(entries[i].cover, r)) result.Insert(entries[i].record->Key(), entries[i].record->Element());
-  if (!children[0]) return;
+void VK_QTREE_SLOT::selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const {
+  const Filed* f = filed();
+  if (shortCovers) {
+    // The area in the node's own coordinates; cut to just outside its sides, which changes no
+    // comparison with a cover inside them.
+    auto local = [](int64_t v, int32_t from) { return (int32_t)std::min<int64_t>(std::max<int64_t>(v - from, -1), 0x10000); };
+    const int32_t lx = local(x1, bounds.x1), ly = local(y1, bounds.y1), hx = local(x2, bounds.x1), hy = local(y2, bounds.y1);
+    const ShortCover* c = static_cast<const ShortCover*>(covers);
+    for (uint32_t i = 0; i < count; ++i)
+      if (c[i].x1 <= hx && lx <= c[i].x2 && c[i].y1 <= hy && ly <= c[i].y2) found.Add(f[i].record, f[i].element);
+  } else {
+    const VK_RECTANGLE* c = static_cast<const VK_RECTANGLE*>(covers);
+    for (uint32_t i = 0; i < count; ++i)
+      if (c[i].x1 <= x2 && x1 <= c[i].x2 && c[i].y1 <= y2 && y1 <= c[i].y2) found.Add(f[i].record, f[i].element);
+  }
+  if (!children) return;
+  const unsigned reached = childrenReached(x1, y1, x2, y2, lowEnd, highStart());
   for (int i = 0; i < 4; ++i)
-    if (meets(quarter[i], r)) children[i]->selectIn(r, result);
+    if (reached & (1u << i)) children[i].selectArea(x1, y1, x2, y2, found);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,15 +79,15 @@ class VK_GRAPH_API VK_ZOBJECT_SLOT {
   VK_ZRECORD* record;
 };
 
-// One element filed at a quadtree node, with the cover it was filed by.
-struct VK_QTREE_ENTRY {
-  VK_RECTANGLE cover;
-  VK_ZRECORD* record;
-};
-
 class VK_ZSELECT_TREE;
+class VK_QTREE_FOUND;
 
-// A quadtree node.
+// A quadtree node. It fills one cache line, and its filed elements lie in one block as two
+// arrays: the covers they were filed by (all that a query reads of an element it passes over),
+// then each one's record and element side by side (read only for an element found). A node
+// whose sides are at most 65536 units keeps each cover cut to its own area, in 16-bit
+// coordinates from its lower-left corner: a query reaches a node only when it meets the node's
+// area, and then the cut cover meets the query exactly when the whole cover does.
 class VK_GRAPH_API VK_QTREE_SLOT {
  public:
   // A leaf fuller than this splits when its side allows and splitting thins it out.
@@ -112,8 +112,8 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   void Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const;
 
   const VK_RECTANGLE& GetBounds() const { return bounds; }
-  vk_boolean IsLeaf() const { return children[0] ? 0 : 1; }
-  const VK_QTREE_SLOT* Child(unsigned i) const { return i < 4 ? children[i] : nullptr; }
+  vk_boolean IsLeaf() const { return children ? 0 : 1; }
+  const VK_QTREE_SLOT* Child(unsigned i) const { return i < 4 && children ? children + i : nullptr; }
   uint32_t Entries() const { return count; }
   VK_GELEMENT* ElementAt(uint32_t i) const;
   // Whether this very node files e.
@@ -123,27 +123,54 @@ class VK_GRAPH_API VK_QTREE_SLOT {
   size_t FiledEntries() const;
 
  private:
+  VK_QTREE_SLOT()
+      : bounds(), capacity(0), count(0), covers(nullptr), children(nullptr), nextSplitCheck(SplitCount),
+        shortCovers(false) {}
+  void build(const VK_RECTANGLE& b, uint32_t cap, unsigned long depth);
+  struct Filed {
+    VK_ZRECORD* record;
+    VK_GELEMENT* element;
+  };
+  struct ShortCover {
+    uint16_t x1, y1, x2, y2;
+  };
+  size_t coverBytes() const { return shortCovers ? sizeof(ShortCover) : sizeof(VK_RECTANGLE); }
+  Filed* filed() const { return reinterpret_cast<Filed*>(static_cast<char*>(covers) + coverBytes() * capacity); }
+  // The elements whose cover meets the area from (x1, y1) to (x2, y2), this node being reached.
+  void selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const;
+  // The four children's areas (lower left, lower right, upper left, upper right).
+  void quartersOf(VK_RECTANGLE* q) const;
+  // Where the lower right and upper right children start, and the upper ones.
+  VK_POINT highStart() const {
+    return VK_POINT(lowEnd.x == INT32_MAX ? INT32_MAX : lowEnd.x + 1, lowEnd.y == INT32_MAX ? INT32_MAX : lowEnd.y + 1);
+  }
+  // Gives the arrays room for cap entries, keeping the used ones.
+  void reserve(uint32_t cap);
   // The same, with the node's relation to c already known to file something here or below.
   void file(unsigned rel, const VK_RECTANGLE& c, VK_ZRECORD* record);
   void unfile(unsigned rel, const VK_RECTANGLE& c, const VK_ZRECORD* record);
-  // The same, with the node known to be concerned.
-  void selectIn(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE& result) const;
-  void selectIn(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const;
   void add(const VK_RECTANGLE& c, VK_ZRECORD* record);
   void split();
   bool worthSplitting() const;
 
-  VK_RECTANGLE bounds;
-  // The children's areas (lower left, lower right, upper left, upper right), worked out once:
-  // filing and selection read them here rather than from the children, so that only the
-  // children concerned are visited (each is a cache miss in a large picture).
-  VK_RECTANGLE quarter[4];
+  alignas(64) VK_RECTANGLE bounds;
   uint32_t capacity;
   uint32_t count;
-  VK_QTREE_ENTRY* entries;
-  VK_QTREE_SLOT* children[4];
+  // The block of the two arrays, capacity entries each.
+  void* covers;
+  // The four children side by side (lower left, lower right, upper left, upper right); null in a
+  // leaf. Their areas are worked out from this node's bounds, so that only the children
+  // concerned are visited.
+  VK_QTREE_SLOT* children;
   uint32_t nextSplitCheck;
+  // Where the children's areas end: lower left and upper left reach to lowEnd.x, lower right
+  // and upper right start right after it and reach to farEnd.x; likewise in y. A query that
+  // reaches this node tests only the sides inside it, the others lying on or beyond its own.
+  VK_POINT lowEnd;
+  VK_POINT farEnd;
+  bool shortCovers;
 };
+static_assert(sizeof(VK_QTREE_SLOT) == 64, "a quadtree node fills one cache line");
 
 // A node of the selection tree; nodes come from a class-wide stack of at most 101 freed blocks.
 struct VK_GRAPH_API VK_ZSELECT_SLOT {
@@ -186,6 +213,9 @@ class VK_GRAPH_API VK_ZSELECT_TREE {
   void Clear();
 
  private:
+  // An empty tree takes a query's finds all at once, sorted by key, as a balanced tree.
+  friend class VK_QTREE_FOUND;
+
   VK_ZSELECT_SLOT* root;
   unsigned count;
 };
