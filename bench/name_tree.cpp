@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +38,20 @@ const size_t flushedInserts = 10000;
 
 int quiet(unsigned char, unsigned short, char*) { return 0; }
 
+// Never destroyed, so that the exit and signal handlers still find the name.
 const std::string& workDir() {
-  static std::string dir = [] {
-    std::string d = (fs::temp_directory_path() / ("vk_bench_names." + std::to_string(getpid()))).string();
-    fs::create_directories(d);
+  static const std::string& dir = *[] {
+    std::string* d = new std::string((fs::temp_directory_path() / ("vk_bench_names." + std::to_string(getpid()))).string());
+    fs::create_directories(*d);
     std::atexit([] { std::error_code ec; fs::remove_all(workDir(), ec); });
+    // A run stopped by Ctrl+C or a time limit takes its files (gigabytes at 1M names) too.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+      std::signal(sig, [](int n) {
+        std::error_code ec;
+        fs::remove_all(workDir(), ec);
+        std::signal(n, SIG_DFL);
+        std::raise(n);
+      });
     return d;
   }();
   return dir;
