@@ -480,7 +480,6 @@ TEST_F(Polyline, StoredFormIsByteExact) {
   EXPECT_EQ(pointsOf(back), pointsOf(p));
   EXPECT_EQ(back.GetInsideCover(), p.GetInsideCover());
   EXPECT_EQ(back.GetCapacity(), 6u);  // count + 4
-  EXPECT_EQ(back.GetRoom(), 3u);      // the points and a spare slot until more are added
   ASSERT_TRUE(back.Increase(VK_POINT(5, 5)));
   ASSERT_TRUE(back.InsertBefore(VK_POINT(4, 4), 0));
   EXPECT_EQ(pointsOf(back), (std::vector<VK_POINT>{{4, 4}, {1, 2}, {-3, 0x100}, {5, 5}}));

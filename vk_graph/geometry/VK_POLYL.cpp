@@ -57,9 +57,20 @@ const VK_POINT& zeroPoint() {
 }  // namespace
 
 VK_POINT* VK_POLYLINE::allocate(uint32_t n, const VK_POINT* from, uint32_t keep) {
+  if (n <= InlineSlots && points != inlineSlots) {
+    std::memset(static_cast<void*>(inlineSlots), 0, sizeof inlineSlots);
+    if (keep) std::memcpy(static_cast<void*>(inlineSlots), from, sizeof(VK_POINT) * keep);
+    return inlineSlots;
+  }
   VK_POINT* a = new (std::nothrow) VK_POINT[n == 0 ? 1 : n];
-  if (a && keep) std::memcpy(a, from, sizeof(VK_POINT) * keep);
+  if (a && keep) std::memcpy(static_cast<void*>(a), from, sizeof(VK_POINT) * keep);
   return a;
+}
+
+void VK_POLYLINE::adopt(VK_POINT* a, uint32_t n) {
+  if (points != inlineSlots) delete[] points;
+  points = a;
+  room = a == inlineSlots ? InlineSlots : n;
 }
 
 VK_POLYLINE::VK_POLYLINE() : points(nullptr), capacity(0), count(0) { Init(); }
@@ -71,8 +82,10 @@ VK_POLYLINE::VK_POLYLINE(const VK_POINT* from, unsigned long n) : points(nullptr
     Init();
     return;
   }
-  points = allocate(static_cast<uint32_t>(n), from, static_cast<uint32_t>(n));
-  if (points) capacity = count = room = static_cast<uint32_t>(n);
+  if (VK_POINT* a = allocate(static_cast<uint32_t>(n), from, static_cast<uint32_t>(n))) {
+    adopt(a, static_cast<uint32_t>(n));
+    capacity = count = static_cast<uint32_t>(n);
+  }
 }
 
 VK_POLYLINE::VK_POLYLINE(const VK_POLYLINE& other)
@@ -83,10 +96,9 @@ VK_POLYLINE::VK_POLYLINE(const VK_POLYLINE& other)
   }
   capacity = other.capacity;
   const uint32_t n = spareRoom(other.count);
-  points = allocate(n, other.points, other.count);
-  if (points) {
+  if (VK_POINT* a = allocate(n, other.points, other.count)) {
+    adopt(a, n);
     count = other.count;
-    room = n;
   } else {
     capacity = 0;
   }
@@ -96,10 +108,17 @@ VK_POLYLINE& VK_POLYLINE::operator=(const VK_POLYLINE& other) {
   if (this != &other) {
     VK_POLYLINE copy(other);
     VK_EDGE::operator=(copy);
-    std::swap(points, copy.points);
-    std::swap(capacity, copy.capacity);
-    std::swap(count, copy.count);
-    std::swap(room, copy.room);
+    Clear();
+    // The copy's array is taken over; slots inside the copy are copied.
+    if (copy.points == copy.inlineSlots) {
+      std::memcpy(static_cast<void*>(inlineSlots), copy.inlineSlots, sizeof inlineSlots);
+      adopt(inlineSlots, InlineSlots);
+    } else {
+      adopt(copy.points, copy.room);
+      copy.points = nullptr;
+    }
+    capacity = copy.capacity;
+    count = copy.count;
   }
   return *this;
 }
@@ -171,20 +190,19 @@ vk_boolean VK_POLYLINE::SetPoint(uint32_t i, const VK_POINT& p) {
 // The array
 
 void VK_POLYLINE::Clear() {
-  delete[] points;
+  if (points != inlineSlots) delete[] points;
   points = nullptr;
   capacity = count = room = 0;
 }
 
-// The room a new polyline starts with: a rectangle's four points and a spare slot fit.
-static const uint32_t firstRoom = 5;
+// The room a new polyline starts with: its own slots.
+static const uint32_t firstRoom = VK_POLYLINE::InlineSlots;
 
 void VK_POLYLINE::Init() {
   Clear();
-  points = allocate(firstRoom, nullptr, 0);
-  if (points) {
+  if (VK_POINT* a = allocate(firstRoom, nullptr, 0)) {
+    adopt(a, firstRoom);
     capacity = InitialCapacity;
-    room = firstRoom;
   }
 }
 
@@ -202,9 +220,7 @@ vk_boolean VK_POLYLINE::makeRoom(uint32_t need) {
   n = std::min<uint64_t>(n, capacity);
   VK_POINT* a = allocate(static_cast<uint32_t>(n), points, count);
   if (!a) return 0;
-  delete[] points;
-  points = a;
-  room = static_cast<uint32_t>(n);
+  adopt(a, static_cast<uint32_t>(n));
   return 1;
 }
 
@@ -215,8 +231,7 @@ vk_boolean VK_POLYLINE::Resize(uint32_t n) {
     // No array (cleared, or a failed read): the first slots are allocated now.
     VK_POINT* a = allocate(std::min(n, firstRoom), nullptr, 0);
     if (!a) return 0;
-    points = a;
-    room = std::min(n, firstRoom);
+    adopt(a, std::min(n, firstRoom));
   }
   capacity = n;
   return 1;
@@ -347,9 +362,7 @@ vk_boolean VK_POLYLINE::SetData(VK_POINT* from, unsigned long n) {
       capacity = was;
       return 0;
     }
-    delete[] points;
-    points = a;
-    room = need;
+    adopt(a, need);
   } else if (n) {
     std::memmove(points, from, sizeof(VK_POINT) * n);
   }
@@ -573,9 +586,8 @@ vk_boolean VK_POLYLINE::ReadFrom(VK_STORAGE* s) {
   // picture read is mostly left as it is).
   VK_POINT* a = allocate(static_cast<uint32_t>(n) + 1, nullptr, 0);
   if (!a) return 0;
-  points = a;
+  adopt(a, static_cast<uint32_t>(n) + 1);
   capacity = static_cast<uint32_t>(n) + 4;
-  room = static_cast<uint32_t>(n) + 1;
   if (!readPoints(s, points, n)) {
     Clear();
     return 0;

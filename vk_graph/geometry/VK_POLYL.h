@@ -13,6 +13,9 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   static constexpr uint32_t GrowthStep = 64;
   // Spare slots that SetData and FastCopy reallocate with.
   static constexpr uint32_t CopySpare = 100;
+  // Slots kept inside the polyline itself: a rectangle's four points and a spare one need no
+  // array of their own (one allocation and one memory read less for each).
+  static constexpr uint32_t InlineSlots = 5;
   // InsertAfter's index meaning "before the first point".
   static constexpr uint32_t BeforeFirst = 0xFFFFFFFFu;
 
@@ -120,8 +123,11 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   const VK_POINT* GetPoints() const { return points; }
 
  protected:
-  // Points in a new zeroed array of n slots holding the first `keep` points of `from`.
-  static VK_POINT* allocate(uint32_t n, const VK_POINT* from, uint32_t keep);
+  // Points in zeroed slots, n of them or more, holding the first `keep` points of `from`: the
+  // polyline's own slots when n fits and they are free, else a new array.
+  VK_POINT* allocate(uint32_t n, const VK_POINT* from, uint32_t keep);
+  // Takes slots from allocate as the points (n of them), letting go of the old array.
+  void adopt(VK_POINT* a, uint32_t n);
   vk_boolean validRange(uint32_t a, uint32_t b) const { return a <= b && b < count ? 1 : 0; }
   // Room for `need` slots (at most the capacity); false when the memory cannot be had (nothing
   // changes then).
@@ -134,4 +140,5 @@ class VK_GRAPH_API VK_POLYLINE : public VK_EDGE {
   VK_POINT* points;
   uint32_t capacity;
   uint32_t count;
+  VK_POINT inlineSlots[InlineSlots];
 };
