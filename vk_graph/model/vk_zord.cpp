@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
@@ -349,11 +350,19 @@ void VK_QTREE_SLOT::split() {
 // The entries a query found, gathered before they go into the result: each key is read from the
 // entry's record, which lies elsewhere in memory, so the records (and the elements, which the
 // caller reads next) are asked for as they are found, and their reads overlap with the rest of
-// the walk and with one another instead of following one by one.
+// the walk and with one another instead of following one by one. Into a tree that was empty,
+// every find is kept until the walk ends and the tree is then built in one go: sorted by key
+// (the first of equal keys kept, as inserting them one by one would keep it) and linked as a
+// balanced tree, with no rotations. Into a tree that held entries, each goes in on its own.
 class VK_QTREE_FOUND {
  public:
-  explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result) : result(result), n(0) {}
-  ~VK_QTREE_FOUND() { Flush(); }
+  explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result)
+      : result(result), intoEmpty(result.root == nullptr), n(0), many(kept()), mark(many.size()) {}
+  ~VK_QTREE_FOUND() {
+    Finish();
+    many.resize(mark);
+    if (mark == 0 && many.capacity() > KeptLimit) std::vector<Find>().swap(many);
+  }
 
   void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
     __builtin_prefetch(r);
@@ -362,49 +371,83 @@ class VK_QTREE_FOUND {
     elements[n] = e;
     if (++n == Room) Flush();
   }
+
+ private:
+  static constexpr unsigned Room = 64;
+  // The list of finds is kept from query to query (a query of a whole view finds thousands, and
+  // a fresh list each time would leave the heap cut up for the painting that follows), unless
+  // it grew beyond this many.
+  static constexpr size_t KeptLimit = 1 << 16;
+
+  struct Find {
+    VK_ZINDEX key;
+    VK_GELEMENT* element;
+  };
+
+  // A query made while another is gathering (none is today) appends after the other's finds.
+  static std::vector<Find>& kept() {
+    static thread_local std::vector<Find> list;
+    return list;
+  }
+
+  // The buffered finds' keys are read (their records were asked for meanwhile).
   void Flush() {
-    VK_ZINDEX keys[Room];
-    for (unsigned i = 0; i < n; ++i) keys[i] = records[i]->Key();
-    if (result.root) {
-      for (unsigned i = 0; i < n; ++i) result.Insert(keys[i], elements[i]);
-    } else if (n > 0) {
-      // Into an empty tree: the finds sorted by key (the first of equal keys kept, as inserting
-      // them one by one would keep it) and linked as a balanced tree, with no rotations.
-      unsigned order[Room];
-      unsigned m = 0;
-      for (unsigned i = 0; i < n; ++i) {
-        unsigned j = m;
-        while (j > 0 && keys[i] < keys[order[j - 1]]) --j;
-        if (j > 0 && keys[order[j - 1]] == keys[i]) continue;
-        std::memmove(order + j + 1, order + j, sizeof(*order) * (m - j));
-        order[j] = i;
-        ++m;
-      }
-      result.root = balanced(order, 0, m, keys);
-      result.count = m;
+    if (intoEmpty) {
+      for (unsigned i = 0; i < n; ++i) many.push_back(Find{records[i]->Key(), elements[i]});
+    } else {
+      for (unsigned i = 0; i < n; ++i) result.Insert(records[i]->Key(), elements[i]);
     }
     n = 0;
   }
 
- private:
-  static constexpr unsigned Room = 64;
+  void Finish() {
+    if (intoEmpty && many.size() == mark) {
+      // Few finds: sorted in place, without the list.
+      Find few[Room];
+      unsigned m = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        const VK_ZINDEX key = records[i]->Key();
+        unsigned j = m;
+        while (j > 0 && key < few[j - 1].key) --j;
+        if (j > 0 && few[j - 1].key == key) continue;
+        std::memmove(few + j + 1, few + j, sizeof(*few) * (m - j));
+        few[j] = Find{key, elements[i]};
+        ++m;
+      }
+      n = 0;
+      result.root = balanced(few, 0, m);
+      result.count = m;
+      return;
+    }
+    Flush();
+    if (!intoEmpty) return;
+    const auto begin = many.begin() + (ptrdiff_t)mark;
+    std::stable_sort(begin, many.end(), [](const Find& a, const Find& b) { return a.key < b.key; });
+    const auto end = std::unique(begin, many.end(), [](const Find& a, const Find& b) { return a.key == b.key; });
+    const unsigned m = (unsigned)(end - begin);
+    result.root = balanced(&*begin, 0, m);
+    result.count = m;
+  }
 
-  VK_ZSELECT_SLOT* balanced(const unsigned* order, unsigned from, unsigned to, const VK_ZINDEX* keys) const {
+  static VK_ZSELECT_SLOT* balanced(const Find* sorted, unsigned from, unsigned to) {
     if (from == to) return nullptr;
     const unsigned mid = from + (to - from) / 2;
     VK_ZSELECT_SLOT* s = new VK_ZSELECT_SLOT;
-    s->key = keys[order[mid]];
-    s->element = elements[order[mid]];
-    s->smaller = balanced(order, from, mid, keys);
-    s->greater = balanced(order, mid + 1, to, keys);
+    s->key = sorted[mid].key;
+    s->element = sorted[mid].element;
+    s->smaller = balanced(sorted, from, mid);
+    s->greater = balanced(sorted, mid + 1, to);
     s->height = 1 + std::max(s->smaller ? s->smaller->height : 0, s->greater ? s->greater->height : 0);
     return s;
   }
 
   VK_ZSELECT_TREE& result;
+  const bool intoEmpty;
   unsigned n;
   VK_ZRECORD* records[Room];
   VK_GELEMENT* elements[Room];
+  std::vector<Find>& many;
+  const size_t mark;  // where this query's finds begin in the list
 };
 
 // A point query is the query of the area around p within the tolerance: a cover grown by t
