@@ -409,10 +409,73 @@ void paintPeer(benchmark::State& state, bool whole) {
   cairo_surface_destroy(surface);
 }
 
+// Between the two: bare cairo again, but each paint finds its elements through the index and
+// reads their points and colours from the picture's own objects, as ours does. Its distance
+// from the peer is what the index query and the picture's objects cost; ours' distance from it
+// is what the drawing layers cost (each element's own drawing call, its texture's phases, the
+// presentation space left as found).
+struct ModelPaint {
+  cairo_t* cr;
+  VK_POINT o;
+};
+
+void paintFromModel(VK_GELEMENT* e, void* data) {
+  const ModelPaint& m = *static_cast<ModelPaint*>(data);
+  const VK_POLYLINE* p = static_cast<VK_POLYLINE*>(e->First());
+  const VK_POINT first = e->GetFirstPoint();
+  cairo_move_to(m.cr, first.x - m.o.x + 0.5, kViewH - 0.5 - (first.y - m.o.y));
+  for (uint32_t i = 0; i < p->GetCount(); ++i) {
+    const VK_POINT& q = (*p)[i];
+    cairo_line_to(m.cr, q.x - m.o.x + 0.5, kViewH - 0.5 - (q.y - m.o.y));
+  }
+  cairo_close_path(m.cr);
+  const VK_TEXTURE* t = e->GetTexture();
+  const uint32_t c = t->GetBackColor(), f = t->GetForeColor();
+  cairo_set_source_rgb(m.cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+  cairo_fill_preserve(m.cr);
+  cairo_set_source_rgb(m.cr, (f >> 16 & 0xFF) / 255.0, (f >> 8 & 0xFF) / 255.0, (f & 0xFF) / 255.0);
+  cairo_stroke(m.cr);
+}
+
+void paintPeerModel(benchmark::State& state, bool whole) {
+  Scene& s = scene((int)state.range(0));
+  const VK_POINT o = viewOrigin(s);
+  const VK_RECTANGLE area = whole ? VK_RECTANGLE(o.x, o.y, o.x + kViewW - 1, o.y + kViewH - 1) : updateRect(s);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewW, kViewH);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+  const double dx = area.x1 - o.x, dy = kViewH - (area.y2 - o.y + 1);
+  const double w = area.x2 - area.x1 + 1, h = area.y2 - area.y1 + 1;
+  ModelPaint m{cr, o};
+  unsigned painted = 0;
+  for (auto _ : state) {
+    cairo_save(cr);
+    cairo_rectangle(cr, dx, dy, w, h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    VK_ZSELECT_TREE t;
+    s.index->Select(area, t);
+    t.ApplyDec(paintFromModel, &m);
+    painted = t.Entries();
+    cairo_restore(cr);
+    cairo_surface_flush(surface);
+  }
+  state.counters["elements"] = painted;
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void P5_paint64_ours(benchmark::State& st) { paintOurs(st, false); }
 void P5_paint64_peer(benchmark::State& st) { paintPeer(st, false); }
 void P5_paint_view_ours(benchmark::State& st) { paintOurs(st, true); }
 void P5_paint_view_peer(benchmark::State& st) { paintPeer(st, true); }
+void P5_paint64_peer_model(benchmark::State& st) { paintPeerModel(st, false); }
+void P5_paint_view_peer_model(benchmark::State& st) { paintPeerModel(st, true); }
 
 // ---------------------------------------------------------------------------------------------
 // Memory
@@ -465,8 +528,10 @@ BENCHMARK(P3_refile_object_ours)->Name("P3_refile_object/ours")->Apply(sizes)->U
 BENCHMARK(P3_remove_all_ours)->Name("P3_remove_all/ours")->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(P5_paint64_ours)->Name("P5_paint64/ours")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(P5_paint64_peer)->Name("P5_paint64/peer")->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(P5_paint64_peer_model)->Name("P5_paint64/peer-model")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(P5_paint_view_ours)->Name("P5_paint_view/ours")->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(P5_paint_view_peer)->Name("P5_paint_view/peer")->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(P5_paint_view_peer_model)->Name("P5_paint_view/peer-model")->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
