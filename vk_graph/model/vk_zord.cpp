@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -425,8 +426,24 @@ class VK_QTREE_FOUND {
     std::stable_sort(begin, many.end(), [](const Find& a, const Find& b) { return a.key < b.key; });
     const auto end = std::unique(begin, many.end(), [](const Find& a, const Find& b) { return a.key == b.key; });
     const unsigned m = (unsigned)(end - begin);
-    result.root = balanced(&*begin, 0, m);
+    VK_ZSELECT_SLOT* nodes = static_cast<VK_ZSELECT_SLOT*>(::operator new(sizeof(VK_ZSELECT_SLOT) * m));
+    result.root = linked(&*begin, nodes, 0, m);
+    result.block = nodes;
+    result.blockSize = m;
     result.count = m;
+  }
+
+  // The same into a block: the node of the i-th find is the block's i-th.
+  static VK_ZSELECT_SLOT* linked(const Find* sorted, VK_ZSELECT_SLOT* nodes, unsigned from, unsigned to) {
+    if (from == to) return nullptr;
+    const unsigned mid = from + (to - from) / 2;
+    VK_ZSELECT_SLOT* s = nodes + mid;
+    s->key = sorted[mid].key;
+    s->element = sorted[mid].element;
+    s->smaller = linked(sorted, nodes, from, mid);
+    s->greater = linked(sorted, nodes, mid + 1, to);
+    s->height = 1 + std::max(s->smaller ? s->smaller->height : 0, s->greater ? s->greater->height : 0);
+    return s;
   }
 
   static VK_ZSELECT_SLOT* balanced(const Find* sorted, unsigned from, unsigned to) {
@@ -596,8 +613,10 @@ void paintOne(VK_GELEMENT* e, void* ps) { e->Paint(*static_cast<VK_PSPACE*>(ps))
 VK_ZSELECT_TREE::~VK_ZSELECT_TREE() { Clear(); }
 
 void VK_ZSELECT_TREE::Clear() {
-  // Unlinks by rotating smaller subtrees up, so that no stack is needed.
-  VK_ZSELECT_SLOT* n = root;
+  // Unlinks by rotating smaller subtrees up, so that no stack is needed. When every node lies
+  // in the block, the block goes at once.
+  VK_ZSELECT_SLOT* n = count == blockSize ? nullptr : root;
+  VK_ZSELECT_SLOT* const blockEnd = block + blockSize;
   while (n) {
     if (n->smaller) {
       VK_ZSELECT_SLOT* s = n->smaller;
@@ -606,10 +625,13 @@ void VK_ZSELECT_TREE::Clear() {
       n = s;
     } else {
       VK_ZSELECT_SLOT* next = n->greater;
-      delete n;
+      if (std::less<const VK_ZSELECT_SLOT*>()(n, block) || !std::less<const VK_ZSELECT_SLOT*>()(n, blockEnd)) delete n;
       n = next;
     }
   }
+  ::operator delete(block);
+  block = nullptr;
+  blockSize = 0;
   root = nullptr;
   count = 0;
 }

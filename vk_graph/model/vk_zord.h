@@ -190,7 +190,7 @@ struct VK_GRAPH_API VK_ZSELECT_SLOT {
 // do) cost O(log n) each.
 class VK_GRAPH_API VK_ZSELECT_TREE {
  public:
-  VK_ZSELECT_TREE() : root(nullptr), count(0) {}
+  VK_ZSELECT_TREE() : root(nullptr), count(0), block(nullptr), blockSize(0) {}
   VK_ZSELECT_TREE(const VK_ZSELECT_TREE&) = delete;
   VK_ZSELECT_TREE& operator=(const VK_ZSELECT_TREE&) = delete;
   ~VK_ZSELECT_TREE();
@@ -218,6 +218,10 @@ class VK_GRAPH_API VK_ZSELECT_TREE {
 
   VK_ZSELECT_SLOT* root;
   unsigned count;
+  // The nodes of a large query's finds, in one block in key order (so that a walk reads them one
+  // after another) and freed with it; nodes inserted later come one by one.
+  VK_ZSELECT_SLOT* block;
+  unsigned blockSize;
 };
 
 class VK_GRAPH_API VK_QTREE {
