@@ -358,11 +358,12 @@ void VK_QTREE_SLOT::split() {
 class VK_QTREE_FOUND {
  public:
   explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result)
-      : result(result), intoEmpty(result.root == nullptr), n(0), many(kept()), mark(many.size()) {}
+      : result(result), intoEmpty(result.root == nullptr), n(0), many(nullptr), mark(0) {}
   ~VK_QTREE_FOUND() {
     Finish();
-    many.resize(mark);
-    if (mark == 0 && many.capacity() > KeptLimit) std::vector<Find>().swap(many);
+    if (!many) return;
+    many->resize(mark);
+    if (mark == 0 && many->capacity() > KeptLimit) std::vector<Find>().swap(*many);
   }
 
   void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
@@ -394,7 +395,11 @@ class VK_QTREE_FOUND {
   // The buffered finds' keys are read (their records were asked for meanwhile).
   void Flush() {
     if (intoEmpty) {
-      for (unsigned i = 0; i < n; ++i) many.push_back(Find{records[i]->Key(), elements[i]});
+      if (!many) {  // taken when the finds outgrow the buffer
+        many = &kept();
+        mark = many->size();
+      }
+      for (unsigned i = 0; i < n; ++i) many->push_back(Find{records[i]->Key(), elements[i]});
     } else {
       for (unsigned i = 0; i < n; ++i) result.Insert(records[i]->Key(), elements[i]);
     }
@@ -402,7 +407,7 @@ class VK_QTREE_FOUND {
   }
 
   void Finish() {
-    if (intoEmpty && many.size() == mark) {
+    if (intoEmpty && !many) {
       // Few finds: sorted in place, without the list.
       Find few[Room];
       unsigned m = 0;
@@ -422,9 +427,9 @@ class VK_QTREE_FOUND {
     }
     Flush();
     if (!intoEmpty) return;
-    const auto begin = many.begin() + (ptrdiff_t)mark;
-    std::stable_sort(begin, many.end(), [](const Find& a, const Find& b) { return a.key < b.key; });
-    const auto end = std::unique(begin, many.end(), [](const Find& a, const Find& b) { return a.key == b.key; });
+    const auto begin = many->begin() + (ptrdiff_t)mark;
+    std::stable_sort(begin, many->end(), [](const Find& a, const Find& b) { return a.key < b.key; });
+    const auto end = std::unique(begin, many->end(), [](const Find& a, const Find& b) { return a.key == b.key; });
     const unsigned m = (unsigned)(end - begin);
     VK_ZSELECT_SLOT* nodes = static_cast<VK_ZSELECT_SLOT*>(::operator new(sizeof(VK_ZSELECT_SLOT) * m));
     result.root = linked(&*begin, nodes, 0, m);
@@ -463,8 +468,8 @@ class VK_QTREE_FOUND {
   unsigned n;
   VK_ZRECORD* records[Room];
   VK_GELEMENT* elements[Room];
-  std::vector<Find>& many;
-  const size_t mark;  // where this query's finds begin in the list
+  std::vector<Find>* many;  // the kept list, once the finds outgrew the buffer
+  size_t mark;              // where this query's finds begin in it
 };
 
 // A point query is the query of the area around p within the tolerance: a cover grown by t
