@@ -302,9 +302,12 @@ TEST_F(Browser, NewBrothersAndChildrenAreNamedInPlace) {
   run();
   ASSERT_TRUE(view_->NameField());
   EXPECT_EQ(view_->NameField()->GetText(), VK_STRING("C"));
+  hook_.told.clear();
   script("key home\nkey end shift\nchar Zed\nkey enter\n");
   run();
   EXPECT_EQ(shape(), "A(A1,A1b,A2(first,A2a)),B,B2,Zed");
+  // The editor window is told, so that it sees the picture changed.
+  EXPECT_EQ(hook_.told, std::vector<std::string>{"select Zed"});
 
   // A copy placed by the root editor goes right after the selection.
   view_->SelectObject(obj("B"));
