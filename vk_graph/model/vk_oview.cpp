@@ -514,6 +514,8 @@ void VK_OBJECT_VIEW::openNameField(const VK_RECTANGLE& r, const char* initial) {
   auto* field = new VK_NAME_FIELD(VK_VCOORD(r), initial);
   AddChild(NameFieldId, field);
   field->Focus();
+  // The name is selected whole, so that a new one typed replaces it.
+  field->SetSelection(0, static_cast<unsigned short>(initial ? std::strlen(initial) : 0));
 }
 
 void VK_OBJECT_VIEW::CorrectName() {
