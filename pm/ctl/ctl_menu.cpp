@@ -49,6 +49,7 @@ Session& session() {
 constexpr LONG kBorder = 2;
 constexpr LONG kCheckColumn = 18;  // left of the text: the check mark
 constexpr LONG kArrowColumn = 16;  // right of the text: the submenu arrow
+constexpr LONG kOwnerMargin = 8;   // right of what an owner-drawn item measured
 constexpr char kTrackerClass[] = "#menutrack";
 
 bool isMenu(HWND hwnd) {
@@ -139,7 +140,10 @@ Size measure(HWND hwnd, MItem& it, HWND notify) {
     LONG h = static_cast<SHORT>(SHORT1FROMMR(r));
     if (h <= 0) h = oi.rclItem.yTop - oi.rclItem.yBottom;
     if (h <= 0) h = m.height + 6;
-    LONG w = std::max<LONG>(oi.rclItem.xRight - oi.rclItem.xLeft, 8);
+    // The owner's width is what it draws from the left edge; the menu adds a margin after it,
+    // and the column of the submenu arrow, which the owner draws in from the right edge.
+    LONG w = std::max<LONG>(oi.rclItem.xRight - oi.rclItem.xLeft, 8) + kOwnerMargin;
+    if ((st & MIS_SUBMENU) || it.mi.hwndSubMenu) w += kArrowColumn;
     return Size{w, h};
   }
   LONG extra = kCheckColumn + ((st & MIS_SUBMENU) || it.mi.hwndSubMenu ? kArrowColumn : 8) + 8;

@@ -315,7 +315,7 @@ void frameLayout(HWND frame) {
   }
 }
 
-void framesFollowParent(HWND parent) {
+void framesFollowParent(HWND parent, LONG oldcx, LONG oldcy) {
   Window* p = win(parent);
   if (!p) return;
   std::vector<HWND> kids = p->children;
@@ -323,6 +323,11 @@ void framesFollowParent(HWND parent) {
     Window* w = win(h);
     if (isFrame(w) && maximized(w) && (w->x != 0 || w->y != 0 || w->cx != p->cx || w->cy != p->cy)) {
       WinSetWindowPos(h, 0, 0, 0, p->cx, p->cy, SWP_MOVE | SWP_SIZE);
+    } else if (isFrame(w) && !minimized(w) && w->x <= 0 && w->y <= 0 && w->x + w->cx >= oldcx &&
+               w->y + w->cy >= oldcy) {
+      // It covered the whole parent (its border and title may reach beyond the edges): it
+      // keeps covering it, by the same amounts.
+      WinSetWindowPos(h, 0, 0, 0, w->cx + p->cx - oldcx, w->cy + p->cy - oldcy, SWP_SIZE);
     }
   }
 }

@@ -143,7 +143,7 @@ void desktopResized(LONG cx, LONG cy) {
   invalidateWindow(HWND_DESKTOP, Region(makeRect(0, 0, cx, cy)), true);
   s.damage.unite(makeRect(0, 0, cx, cy));
   WinSendMsg(HWND_DESKTOP, WM_SIZE, MPFROM2SHORT(oldcx, oldcy), MPFROM2SHORT(cx, cy));
-  framesFollowParent(HWND_DESKTOP);
+  framesFollowParent(HWND_DESKTOP, oldcx, oldcy);
 }
 
 static void clearState() {

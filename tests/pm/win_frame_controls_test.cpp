@@ -91,6 +91,23 @@ TEST_F(FrameControls, TitleBarButtons) {
   EXPECT_EQ(pos(f), (std::vector<LONG>{50, 50, 300, 200}));
 }
 
+// A frame that covers the whole desktop (a program's main window, its border beyond the edges)
+// keeps covering it when the user resizes the real window; other frames stay as they are.
+TEST_F(FrameControls, AFrameCoveringTheDesktopFollowsItsSize) {
+  HWND mainClient, otherClient;
+  HWND main = frame(kAll, -3, -3, 406, 310, &mainClient);
+  HWND other = frame(kAll, 50, 50, 200, 100, &otherClient);
+  run();
+  ASSERT_TRUE(pmResizeDesktop(300, 200));
+  run();
+  EXPECT_EQ(pos(main), (std::vector<LONG>{-3, -3, 306, 210}));
+  EXPECT_EQ(pos(other), (std::vector<LONG>{50, 50, 200, 100}));
+  ASSERT_TRUE(pmResizeDesktop(500, 350));
+  run();
+  EXPECT_EQ(pos(main), (std::vector<LONG>{-3, -3, 506, 360}));
+  EXPECT_EQ(pos(other), (std::vector<LONG>{50, 50, 200, 100}));
+}
+
 TEST_F(FrameControls, ButtonsAreDrawnAndPressed) {
   HWND client;
   frame(kAll, 50, 50, 300, 200, &client);

@@ -302,15 +302,25 @@ TEST_F(Browser, NewBrothersAndChildrenAreNamedInPlace) {
   run();
   ASSERT_TRUE(view_->NameField());
   EXPECT_EQ(view_->NameField()->GetText(), VK_STRING("C"));
+  hook_.told.clear();
   script("key home\nkey end shift\nchar Zed\nkey enter\n");
   run();
   EXPECT_EQ(shape(), "A(A1,A1b,A2(first,A2a)),B,B2,Zed");
+  // The editor window is told, so that it sees the picture changed.
+  EXPECT_EQ(hook_.told, std::vector<std::string>{"select Zed"});
+  // The field comes up with the whole name selected: what is typed replaces it.
+  script("dblclick 1 " + on(label("Zed")) + "\n");
+  run();
+  ASSERT_TRUE(view_->NameField());
+  script("char Zee\nkey enter\n");
+  run();
+  EXPECT_EQ(shape(), "A(A1,A1b,A2(first,A2a)),B,B2,Zee");
 
   // A copy placed by the root editor goes right after the selection.
   view_->SelectObject(obj("B"));
   hook_.told.clear();
   view_->AddBrotherToCurrent(named("copy"));
-  EXPECT_EQ(shape(), "A(A1,A1b,A2(first,A2a)),B,copy,B2,Zed");
+  EXPECT_EQ(shape(), "A(A1,A1b,A2(first,A2a)),B,copy,B2,Zee");
   EXPECT_EQ(names(view_->SelectionPath()), "copy");
   EXPECT_EQ(hook_.told, std::vector<std::string>{"build copy after B"});
   expectIndexInOrder();

@@ -3,7 +3,10 @@
 // deletion, and the z-order index following every change.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "vk_sitem.h"
 #include "vk_txtur.h"
 #include "vk_zord.h"
+#include "pm_surface.h"
 
 namespace {
 
@@ -264,6 +268,48 @@ TEST(ObjectEditor, TextIsPlacedAndSizedByDraggingAnyWay) {
   EXPECT_TRUE(d.indexedAt(text, {250, 200}));
   // "Edit Element" goes on with the text, whose editor starts no contour editing.
   ASSERT_NE(d.ed->GetScenario(), nullptr);
+  while (VK_OBJECT* o = d.ed->PopData()) delete o;
+}
+
+std::vector<uint32_t> pixels(VK_PSPACE& ps) {
+  cairo_surface_t* s = pmQueryPSSurface(ps.GetHandle());
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  std::vector<uint32_t> v((size_t)W * H);
+  for (int y = 0; y < H; ++y) std::memcpy(&v[(size_t)y * W], data + (size_t)y * stride, 4 * (size_t)W);
+  return v;
+}
+
+// A repaint while a text is being placed takes the editor's feedback away first and puts it
+// back last (as the editor window's painting does): the outline of the text and the object's
+// marks go with it, so that nothing of them stays behind and nothing is missing afterwards.
+TEST(ObjectEditor, TextBeingPlacedLetsARepaintTakeItsFeedbackAwayAndBack) {
+  Desk d;
+  VK_PSPACE& ps = d.win.GetPresentationSpace();
+  const std::vector<uint32_t> clean = pixels(ps);
+  // The editor's feedback is on the screen, as the editor window keeps it.
+  ps.XORDrawingOn();
+  d.ed->ShowXOR(ps, nullptr);
+  VK_GTEXT* text = new VK_GTEXT;
+  text->SetName(VK_STRING("Hello"));
+  ASSERT_EQ(d.ed->CreateElementAsText(text), 1);
+  d.send(VK_SC_LEFT, {300, 250});
+  d.send(VK_SC_MOVE, {250, 200});
+  d.send(VK_SC_MOVE, {200, 150});
+  const std::vector<uint32_t> shown = pixels(ps);
+  ASSERT_NE(shown, clean);  // the outline and the marks are on the screen
+  ps.XORDrawingOn();
+  d.ed->HideXOR(ps, nullptr);
+  EXPECT_EQ(pixels(ps) == clean, true);
+  ps.XORDrawingOn();
+  d.ed->ShowXOR(ps, nullptr);
+  EXPECT_EQ(pixels(ps) == shown, true);
+  // Placed, the text leaves nothing of the placement behind once the feedback is away.
+  d.send(VK_SC_LEFT, {200, 150});
+  ps.XORDrawingOn();
+  d.ed->HideXOR(ps, nullptr);
+  EXPECT_EQ(pixels(ps) == clean, true);
   while (VK_OBJECT* o = d.ed->PopData()) delete o;
 }
 

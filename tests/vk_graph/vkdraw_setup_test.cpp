@@ -165,4 +165,31 @@ TEST(VkdrawSetup, AsTextCreatesATextElementThroughTextSetup) {
   objects.ClearAndDestroy();
 }
 
+// From the keyboard alone: the text is typed as soon as "Text setup" is up, and Enter creates it.
+TEST(VkdrawSetup, AsTextTakesTheTypedTextAndEnterCreatesIt) {
+  vktest::TempDir dir;
+  std::ofstream("keys.pms") << "wait 50\nidle\n"
+                            << "click 1 " << at(350, 200) << "\nidle\n"
+                            << "click 2 " << at(100, 450) << "\nidle\n"
+                            << "choose \"Create element\"\nidle\n"
+                            << "choose \"As Text\"\nidle\n"
+                            << "char Typed\nidle\nkey enter\nidle\n"
+                            << "click 1 " << at(300, 150) << "\n"
+                            << "move " << at(340, 170) << "\nmove " << at(380, 190) << "\nidle\n"
+                            << "click 1 " << at(380, 190) << "\nidle\n";
+  ASSERT_EQ(runDraw("--script keys.pms --save keys.vkp"), 0);
+  VK_SLIST objects;
+  ASSERT_EQ(VkLoadPicture("keys.vkp", objects), VK_PICTURE_OK);
+  const VK_GTEXT* text = nullptr;
+  VK_SLIST_ITERATOR objs(objects);
+  while (VK_OBJECT* o = objs()) {
+    VK_SLIST_ITERATOR els(static_cast<VK_GOBJECT*>(o));
+    while (VK_OBJECT* e = els())
+      if (e->IsKindOf(VK_GTEXT::Id)) text = static_cast<const VK_GTEXT*>(e);
+  }
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetName(), VK_STRING("Typed"));
+  objects.ClearAndDestroy();
+}
+
 }  // namespace

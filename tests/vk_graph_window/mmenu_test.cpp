@@ -229,6 +229,40 @@ TEST_F(MagicMenu, ItemsMeasureTheirTextPictureAndCharacterBox) {
   EXPECT_EQ(c.Width(), 0);
 }
 
+// The widest item's text ends before the menu's edge, and an item's text before its submenu arrow.
+TEST_F(MagicMenu, ItemsLeaveRoomForTheArrowAndAMarginAfterTheText) {
+  VK_MAGIC_MENU* m = menu("Workplace", 0, 0);
+  auto* sub = new VK_MAGIC_MENU("", 0);
+  owner_->AddChild(172, sub);
+  sub->Append(new VK_MAGIC_ITEM("As Rectangle", 112), VK_MAGIC_ITEM::OwnerDrawn);
+  auto* wide = new VK_MAGIC_ITEM(VK_STRING("Database support"), 110, new VK_BITMAP(337), nullptr);
+  auto* create = new VK_MAGIC_ITEM(VK_STRING("Create element of a long name"), 111, new VK_BITMAP(339), nullptr);
+  m->Append(wide, VK_MAGIC_ITEM::OwnerDrawn);
+  m->AppendSubmenu(create, sub, VK_MAGIC_ITEM::OwnerDrawn);
+  popUp(m);
+  VK_PSPACE ps;
+  ASSERT_TRUE(ps.CreateMemory(200, 50));
+  OWNERITEM oi{};
+  oi.hps = ps;
+  VK_RECTANGLE wideSize, createSize, wideRect, createRect;
+  ASSERT_TRUE(wide->GetSize(wideSize, &oi));
+  ASSERT_TRUE(create->GetSize(createSize, &oi));
+  ASSERT_GT(createSize.Width(), wideSize.Width());
+  ASSERT_TRUE(m->GetItemRect(110, wideRect));
+  ASSERT_TRUE(m->GetItemRect(111, createRect));
+  // The arrow's left edge lies 15 pixels in from the item's right edge.
+  EXPECT_GE(createRect.Width() - 15, createSize.Width() + 2);
+  // Every item of a menu spans it.
+  EXPECT_EQ(wideRect.Width(), createRect.Width());
+  // The submenu's only item, the widest there, keeps a margin after its text.
+  popUp(sub, 300, 400);
+  VK_RECTANGLE subSize, subRect;
+  ASSERT_TRUE(sub->At(0)->IsKindOf(VK_MAGIC_ITEM::Id));
+  ASSERT_TRUE(static_cast<VK_MAGIC_ITEM*>(sub->At(0))->GetSize(subSize, &oi));
+  ASSERT_TRUE(sub->GetItemRect(112, subRect));
+  EXPECT_GE(subRect.Width(), subSize.Width() + 4);
+}
+
 TEST_F(MagicMenu, ItemsDrawPictureCheckMarkTextArrowAndHighlight) {
   VK_MAGIC_MENU* m = menu("Vertex", 1, 0);
   auto* sub = new VK_MAGIC_MENU("", 0);

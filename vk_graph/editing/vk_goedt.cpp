@@ -703,6 +703,10 @@ unsigned long VK_GOBJECT_EDITOR::placement(unsigned long code) {
     case VK_SC_STOP:
       showControls();
       return VK_SR_COMMIT;
+    case VK_SC_ERASE:
+    case VK_SC_DRAW:
+      // A repaint takes the outline and the marks away first and puts them back last.
+      return toggleWorking(code == VK_SC_DRAW);
     case VK_SC_DECORATION:
       return VK_SR_HANDLED;
     default:

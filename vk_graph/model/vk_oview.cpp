@@ -514,12 +514,15 @@ void VK_OBJECT_VIEW::openNameField(const VK_RECTANGLE& r, const char* initial) {
   auto* field = new VK_NAME_FIELD(VK_VCOORD(r), initial);
   AddChild(NameFieldId, field);
   field->Focus();
+  // The name is selected whole, so that a new one typed replaces it.
+  field->SetSelection(0, static_cast<unsigned short>(initial ? std::strlen(initial) : 0));
 }
 
 void VK_OBJECT_VIEW::CorrectName() {
   VK_ENTRY_FIELD* field = NameField();
   if (!field) return;
-  if (VK_GOBJECT* o = Selected()) o->SetName(field->GetText());
+  VK_GOBJECT* renamed = Selected();
+  if (renamed) renamed->SetName(field->GetText());
   VK_RECTANGLE area = field->GetPlacement();
   RemoveChild(NameFieldId);
   field->Hide();
@@ -527,6 +530,9 @@ void VK_OBJECT_VIEW::CorrectName() {
   retiredField = field;
   area = VK_RECTANGLE(area.x1 - 2, area.y1 - 2, area.x2 + 2, area.y2 + 2);
   if (GetHandle()) Invalidate(&area);
+  // The name is part of the picture: the editor window learns of the change (its history
+  // records it, and a host sees unsaved changes).
+  tellSelect(renamed);
 }
 
 vk_boolean VK_OBJECT_VIEW::SetObjectName(VK_OBJECT*, VK_EVENT*, unsigned short, VK_FROZEN_CALL*) {

@@ -18,7 +18,7 @@ VK_OBJECT* VK_FONT_ITEM::Duplicate() const { return new VK_FONT_ITEM(*this); }
 VK_GTEXT_SETUP::VK_GTEXT_SETUP(VK_GTEXT* t) : text(t) {
   SetFlag(VK_WF_OWNPAINT);
   AddChild(CancelId, new VK_PUSH_BUTTON(VK_VCOORD(VK_RECTANGLE(156, 5, 248, 34)), "Cancel", 6));
-  AddChild(CreateId, new VK_PUSH_BUTTON(VK_VCOORD(VK_RECTANGLE(9, 5, 101, 34)), "Create", 5));
+  AddChild(CreateId, new VK_PUSH_BUTTON(VK_VCOORD(VK_RECTANGLE(9, 5, 101, 34)), "Create", 5, 1));
   normal = new VK_RADIO_BUTTON(VK_VCOORD(VK_RECTANGLE(6, 86, 121, 105)), "Normal", 1);
   bold = new VK_RADIO_BUTTON(VK_VCOORD(VK_RECTANGLE(6, 46, 121, 65)), "Bold");
   fonts = new VK_LIST_BOX(VK_VCOORD(VK_RECTANGLE(126, 40, 246, 186)));
@@ -62,6 +62,18 @@ vk_boolean VK_GTEXT_SETUP::SystemCreate() {
   }
   if (fonts->Entries() > 0) fonts->Select(0);
   return 1;
+}
+
+MRESULT VK_GTEXT_SETUP::SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) {
+  // The dialog comes up ready for the text to be typed (Enter then presses "Create").
+  if (msg == WM_SETFOCUS && LONGFROMMP(mp2) && field->GetHandle()) {
+    VK_FRAME* f = GetFrame();
+    if (f && f->IsRunning()) {
+      WinSetFocus(HWND_DESKTOP, field->GetHandle());
+      return 0;
+    }
+  }
+  return VK_FRAME_CLIENT::SystemEventHandle(msg, mp1, mp2, def);
 }
 
 vk_boolean VK_GTEXT_SETUP::Paint(VK_PSPACE& ps, VK_RECTANGLE& update) {

@@ -2,7 +2,8 @@
 // a new text element (entry field, at most 100 characters kept), its font (the platform's
 // public outline fonts, the first selected) and its weight (Bold / Normal). "Create" (event 5)
 // names the element and gives it the font, and ends the dialog with a result event; "Cancel"
-// (event 6) ends it without one and leaves the element alone.
+// (event 6) ends it without one and leaves the element alone. The dialog comes up with the
+// keyboard in the entry field, and Enter presses "Create".
 //
 // Children: 1 "Cancel" (156, 5)-(248, 34), 2 "Create" (9, 5)-(101, 34), 3 "Normal"
 // (6, 86)-(121, 105), 4 "Bold" (6, 46)-(121, 65), 5 the font list (126, 40)-(246, 186),
@@ -44,6 +45,8 @@ class VK_GRAPH_API VK_GTEXT_SETUP : public VK_FRAME_CLIENT {
   // Checks "Normal" and lists the public outline fonts; false when the window cannot be made.
   vk_boolean SystemCreate() override;
   vk_boolean Paint(VK_PSPACE& ps, VK_RECTANGLE& update) override;
+  // Coming up, the dialog gives the keyboard to the entry field.
+  MRESULT SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP defaultProc) override;
   vk_boolean Termine(VK_OBJECT* data, VK_EVENT* event, unsigned short param, VK_FROZEN_CALL* target);
 
   VK_GTEXT* GetText() const { return text; }

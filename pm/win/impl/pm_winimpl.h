@@ -260,8 +260,9 @@ MRESULT desktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void frameLayout(HWND frame);
 void frameFocusChanged(HWND oldFocus, HWND newFocus);
-// Frames inside parent that are maximised take its new size.
-void framesFollowParent(HWND parent);
+// Frames inside parent that are maximised take its new size; frames that covered all of its
+// old size (oldcx by oldcy) grow or shrink with it.
+void framesFollowParent(HWND parent, LONG oldcx, LONG oldcy);
 // Minimise, maximise, restore (the SWP_ flags of WinSetWindowPos) for a frame.
 BOOL frameMinMax(HWND frame, ULONG fl);
 // The frame that a window is in (itself when it is one), or 0.
