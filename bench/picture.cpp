@@ -380,33 +380,55 @@ std::vector<Poly> prepared(const Scene& s, const VK_RECTANGLE& area) {
   return polys;
 }
 
-void paintPeer(benchmark::State& state, bool whole) {
-  Scene& s = scene((int)state.range(0));
-  const VK_POINT o = viewOrigin(s);
-  const VK_RECTANGLE area = whole ? VK_RECTANGLE(o.x, o.y, o.x + kViewW - 1, o.y + kViewH - 1) : updateRect(s);
-  const std::vector<Poly> polys = prepared(s, area);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewW, kViewH);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_line_width(cr, 1.0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-  const double dx = area.x1 - o.x, dy = kViewH - (area.y2 - o.y + 1);
-  const double w = area.x2 - area.x1 + 1, h = area.y2 - area.y1 + 1;
-  for (auto _ : state) {
+// The peers' surface: the view in device pixels, drawn as the editor draws (no antialiasing,
+// one-pixel lines, butt ends, bevel joins); each paint is clipped to the area and starts white.
+struct PeerView {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  double dx, dy, w, h;
+
+  PeerView(const VK_RECTANGLE& area, const VK_POINT& o)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewW, kViewH)), cr(cairo_create(surface)) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+    dx = area.x1 - o.x;
+    dy = kViewH - (area.y2 - o.y + 1);
+    w = area.x2 - area.x1 + 1;
+    h = area.y2 - area.y1 + 1;
+  }
+  ~PeerView() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void begin() {
     cairo_save(cr);
     cairo_rectangle(cr, dx, dy, w, h);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    vkbench::drawPolys(cr, polys);
+  }
+  void end() {
     cairo_restore(cr);
     cairo_surface_flush(surface);
   }
+};
+
+void paintPeer(benchmark::State& state, bool whole) {
+  Scene& s = scene((int)state.range(0));
+  const VK_POINT o = viewOrigin(s);
+  const VK_RECTANGLE area = whole ? VK_RECTANGLE(o.x, o.y, o.x + kViewW - 1, o.y + kViewH - 1) : updateRect(s);
+  const std::vector<Poly> polys = prepared(s, area);
+  PeerView v(area, o);
+  cairo_t* cr = v.cr;
+  for (auto _ : state) {
+    v.begin();
+    vkbench::drawPolys(cr, polys);
+    v.end();
+  }
   state.counters["elements"] = (double)polys.size();
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 // Between the two: bare cairo again, but each paint finds its elements through the index and
@@ -441,33 +463,19 @@ void paintPeerModel(benchmark::State& state, bool whole) {
   Scene& s = scene((int)state.range(0));
   const VK_POINT o = viewOrigin(s);
   const VK_RECTANGLE area = whole ? VK_RECTANGLE(o.x, o.y, o.x + kViewW - 1, o.y + kViewH - 1) : updateRect(s);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewW, kViewH);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_line_width(cr, 1.0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-  const double dx = area.x1 - o.x, dy = kViewH - (area.y2 - o.y + 1);
-  const double w = area.x2 - area.x1 + 1, h = area.y2 - area.y1 + 1;
+  PeerView v(area, o);
+  cairo_t* cr = v.cr;
   ModelPaint m{cr, o};
   unsigned painted = 0;
   for (auto _ : state) {
-    cairo_save(cr);
-    cairo_rectangle(cr, dx, dy, w, h);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+    v.begin();
     VK_ZSELECT_TREE t;
     s.index->Select(area, t);
     t.ApplyDec(paintFromModel, &m);
     painted = t.Entries();
-    cairo_restore(cr);
-    cairo_surface_flush(surface);
+    v.end();
   }
   state.counters["elements"] = painted;
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 void P5_paint64_ours(benchmark::State& st) { paintOurs(st, false); }

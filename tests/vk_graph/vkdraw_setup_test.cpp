@@ -63,6 +63,18 @@ bool holds(const std::string& png, uint32_t rgb, int x1, int y1, int x2, int y2)
 }
 
 // Move Vertex's setup binds Keep X to Shift; a vertex is then dragged with Shift held.
+// The last text element of a picture's objects, or null.
+const VK_GTEXT* lastText(VK_SLIST& objects) {
+  const VK_GTEXT* text = nullptr;
+  VK_SLIST_ITERATOR objs(objects);
+  while (VK_OBJECT* o = objs()) {
+    VK_SLIST_ITERATOR els(static_cast<VK_GOBJECT*>(o));
+    while (VK_OBJECT* e = els())
+      if (e->IsKindOf(VK_GTEXT::Id)) text = static_cast<const VK_GTEXT*>(e);
+  }
+  return text;
+}
+
 void writeShiftScript() {
   std::ofstream("shift.pms") << "wait 50\nidle\n"
                              << "click 1 " << at(350, 200) << "\nidle\n"
@@ -146,13 +158,7 @@ TEST(VkdrawSetup, AsTextCreatesATextElementThroughTextSetup) {
 
   VK_SLIST objects;
   ASSERT_EQ(VkLoadPicture("text.vkp", objects), VK_PICTURE_OK);
-  const VK_GTEXT* text = nullptr;
-  VK_SLIST_ITERATOR objs(objects);
-  while (VK_OBJECT* o = objs()) {
-    VK_SLIST_ITERATOR els(static_cast<VK_GOBJECT*>(o));
-    while (VK_OBJECT* e = els())
-      if (e->IsKindOf(VK_GTEXT::Id)) text = static_cast<const VK_GTEXT*>(e);
-  }
+  const VK_GTEXT* text = lastText(objects);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetName(), VK_STRING("Hello"));
   ASSERT_NE(text->GetFont(), nullptr);
@@ -180,13 +186,7 @@ TEST(VkdrawSetup, AsTextTakesTheTypedTextAndEnterCreatesIt) {
   ASSERT_EQ(runDraw("--script keys.pms --save keys.vkp"), 0);
   VK_SLIST objects;
   ASSERT_EQ(VkLoadPicture("keys.vkp", objects), VK_PICTURE_OK);
-  const VK_GTEXT* text = nullptr;
-  VK_SLIST_ITERATOR objs(objects);
-  while (VK_OBJECT* o = objs()) {
-    VK_SLIST_ITERATOR els(static_cast<VK_GOBJECT*>(o));
-    while (VK_OBJECT* e = els())
-      if (e->IsKindOf(VK_GTEXT::Id)) text = static_cast<const VK_GTEXT*>(e);
-  }
+  const VK_GTEXT* text = lastText(objects);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetName(), VK_STRING("Typed"));
   objects.ClearAndDestroy();
