@@ -1,9 +1,5 @@
 #include "vk_zord.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -501,29 +497,7 @@ void VK_QTREE_SLOT::selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, V
     auto local = [](int64_t v, int32_t from) { return (int32_t)std::min<int64_t>(std::max<int64_t>(v - from, -1), 0x10000); };
     const int32_t lx = local(x1, bounds.x1), ly = local(y1, bounds.y1), hx = local(x2, bounds.x1), hy = local(y2, bounds.y1);
     const ShortCover* c = static_cast<const ShortCover*>(covers);
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    // Two covers at a time. A cover is missed when x1 > hx, y1 > hy, lx > x2 or ly > y2; the
-    // unsigned 16-bit values are compared as signed ones shifted by half their range. An area
-    // wholly beyond a side misses every cover; otherwise its sides are cut to the 16-bit range,
-    // which changes no comparison.
-    if (hx >= 0 && hy >= 0 && lx <= 0xFFFF && ly <= 0xFFFF) {
-      auto shifted = [](int32_t v) { return (short)(std::min(std::max(v, 0), 0xFFFF) - 0x8000); };
-      const short qhx = shifted(hx), qhy = shifted(hy), qlx = shifted(lx), qly = shifted(ly);
-      const __m128i half = _mm_set1_epi16((short)0x8000);
-      const __m128i high = _mm_setr_epi16(qhx, qhy, 0x7FFF, 0x7FFF, qhx, qhy, 0x7FFF, 0x7FFF);
-      const __m128i low = _mm_setr_epi16(-0x8000, -0x8000, qlx, qly, -0x8000, -0x8000, qlx, qly);
-      for (; i + 2 <= count; i += 2) {
-        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)), half);
-        const unsigned missed = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(a, high), _mm_cmpgt_epi16(low, a)));
-        if ((missed & 0xFF) == 0) found.Add(f[i].record, f[i].element);
-        if ((missed >> 8) == 0) found.Add(f[i + 1].record, f[i + 1].element);
-      }
-    } else {
-      i = count;
-    }
-#endif
-    for (; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i)
       if (c[i].x1 <= hx && lx <= c[i].x2 && c[i].y1 <= hy && ly <= c[i].y2) found.Add(f[i].record, f[i].element);
   } else {
     const VK_RECTANGLE* c = static_cast<const VK_RECTANGLE*>(covers);
