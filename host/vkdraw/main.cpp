@@ -74,6 +74,7 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
   // What runs once the window is up and has said so.
   std::function<void()> onReady;
 
+
   // Shows the drawing whole: zoomed out until its objects fit the window with a margin (never
   // beyond one pixel a paper unit) and centred. A drawing that fits at one pixel a unit from
   // the paper's corner is shown that way.
@@ -139,12 +140,24 @@ enum Command : unsigned short {
   MenuFile = 1900, MenuEdit, MenuView, MenuHelp
 };
 
+// The menu bar, which hears first when one of its menus opens or a key is about to take one of
+// their items (it is its own menus' owner).
+class DrawMenuBar : public VK_MENU_BAR {
+ public:
+  std::function<void()> onInitMenu;
+
+  MRESULT SystemEventHandle(ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP def) override {
+    if (msg == WM_INITMENU && onInitMenu) onInitMenu();
+    return VK_MENU_BAR::SystemEventHandle(msg, mp1, mp2, def);
+  }
+};
+
 // The main window: the menu bar and the file commands around the editor window.
 class DrawFrame : public VK_FRAME {
  public:
   DrawFrame(const VK_VCOORD& at, DrawWindow* w, vkdraw::Document& d)
       : VK_FRAME(at, "vkdraw", w, VK_FRAME::MainFlags), win(w), doc(d) {
-    auto* bar = new VK_MENU_BAR();
+    auto* bar = new DrawMenuBar();
     auto* file = new VK_VMENU();
     file->Append(new VK_MENU_ITEM("~New\tCtrl+N", CmdNew));
     file->Append(new VK_MENU_ITEM("~Open...\tCtrl+O", CmdOpen));
@@ -179,6 +192,11 @@ class DrawFrame : public VK_FRAME {
                   Key{CmdRedo, 'z', AF_CHAR | AF_CONTROL | AF_SHIFT}, Key{CmdWhole, '0', AF_CHAR | AF_CONTROL},
                   Key{CmdActualSize, '1', AF_CHAR | AF_CONTROL}, Key{CmdGuide, VK_F1, AF_VIRTUALKEY}})
       AddAccelerator(k.cmd, k.key, k.flags);
+    // Undo and Redo are greyed while there is nothing to undo or redo.
+    bar->onInitMenu = [bar, this] {
+      bar->EnableItem(CmdUndo, win->CanUndo());
+      bar->EnableItem(CmdRedo, win->CanRedo());
+    };
   }
 
   vk_boolean Command(unsigned short id, unsigned short source) override {

@@ -38,6 +38,36 @@ bool disabledInBar(HWND frame, USHORT cmd) {
   return (mi.afAttribute & MIA_DISABLED) != 0;
 }
 
+// The menu of the bar (or of one of its menus, searched depth first) that holds the command as
+// one of its own items, or 0.
+HWND menuHolding(HWND menu, USHORT cmd, int depth) {
+  const LONG n = LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  for (LONG i = 0; i < n; ++i) {
+    const USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
+    if (id == cmd) return menu;
+    MENUITEM mi;
+    if (depth < 4 && WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&mi)) && mi.hwndSubMenu) {
+      if (HWND h = menuHolding(mi.hwndSubMenu, cmd, depth + 1)) return h;
+    }
+  }
+  return 0;
+}
+
+// Before a key chooses an item of the menu bar, WM_INITMENU tells of the menu that holds it, as
+// when that menu opens: the owner brings the item's state up to date (an Undo
+// that has become possible since the menu was last open is enabled again).
+void initMenuOf(HWND frame, USHORT cmd) {
+  HWND bar = WinWindowFromID(frame, FID_MENU);
+  if (!bar) return;
+  HWND holder = menuHolding(bar, cmd, 0);
+  if (holder && holder != bar) {
+    // To whom the bar tells its menus' opening: its owner (the frame passes it to its client).
+    HWND owner = WinQueryWindow(bar, QW_OWNER);
+    WinSendMsg(owner ? owner : frame, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(holder, QWS_ID)),
+               MPFROMHWND(holder));
+  }
+}
+
 }  // namespace
 
 // The frame around this one, else the frame of the window owning it (a tool window's main
@@ -58,6 +88,7 @@ bool translateAccel(HWND focus, ULONG fl, ULONG ch, USHORT vk) {
     if (it != tables().end()) {
       for (const ACCEL& a : it->second) {
         if (!matches(a, fl, ch, vk)) continue;
+        initMenuOf(f, a.cmd);
         if (!disabledInBar(f, a.cmd)) {
           WinPostMsg(f, WM_COMMAND, MPFROMSHORT(a.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         }

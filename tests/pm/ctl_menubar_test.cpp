@@ -129,6 +129,45 @@ TEST_F(MenuBar, Choices) {
   }
 }
 
+// A key hands the owner WM_INITMENU for the menu holding its item before the item's state is
+// looked at, as opening that menu does: an owner that enables the item there gets the command,
+// one that disables it does not.
+TEST_F(MenuBar, AnAcceleratorLetsTheOwnerUpdateTheItemFirst) {
+  static HWND file;
+  static bool enableExport;
+  file = file_;
+  const std::string acc = std::to_string(CMDSRC_ACCELERATOR);
+  log().hook = [](HWND, ULONG msg, MPARAM, MPARAM mp2, bool*) -> MRESULT {
+    if (msg == WM_INITMENU && HWNDFROMMP(mp2) == file)
+      WinSendMsg(file, MM_SETITEMATTR, MPFROM2SHORT(kExport, FALSE),
+                 MPFROM2SHORT(MIA_DISABLED, enableExport ? 0 : MIA_DISABLED));
+    return 0;
+  };
+  for (bool on : {true, false}) {
+    enableExport = on;
+    log().recs.clear();
+    script("key e ctrl");
+    run();
+    EXPECT_EQ(got(), on ? std::vector<std::string>{"cmd 103 src " + acc} : std::vector<std::string>{}) << on;
+    // The menu first, then the command.
+    std::vector<ULONG> order;
+    for (const Rec& r : log().of(client_)) {
+      if (r.msg == WM_INITMENU) {
+        EXPECT_EQ(HWNDFROMMP(r.mp2), file_) << on;
+      }
+      if (r.msg == WM_INITMENU || r.msg == WM_COMMAND) order.push_back(r.msg);
+    }
+    const std::vector<ULONG> want = on ? std::vector<ULONG>{WM_INITMENU, WM_COMMAND} : std::vector<ULONG>{WM_INITMENU};
+    EXPECT_EQ(order, want) << on;
+  }
+  // An item on the bar itself has no menu to bring up to date.
+  log().recs.clear();
+  script("key f1");
+  run();
+  EXPECT_EQ(log().count(client_, WM_INITMENU), 0);
+  log().hook = nullptr;
+}
+
 // Where a script's choose would click (tests on a real display click there): an item of the bar
 // with no menu open, and items of the open menu by the text as inserted or as shown.
 TEST_F(MenuBar, LocateFindsWhatChooseWouldPick) {

@@ -104,6 +104,44 @@ TEST(VkdrawApp, UndoAllTheWayGivesTheFirstPictureAndRedoTheLast) {
   EXPECT_EQ(contents("redone.vkp"), contents("last.vkp"));
 }
 
+// Undo and Redo are greyed while they can do nothing, and their keys follow the history, not
+// the state the Edit menu showed when it was last open.
+TEST(VkdrawApp, UndoAndRedoAreGreyedWhenTheyCanDoNothingAndTheirKeysStillWork) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save first.vkp"), 0);
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw("--script draw.pms --save last.vkp"), 0);
+  const std::string openAndClose = "choose \"Edit\"\nidle\nkey esc\nidle\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* result;  // the picture saved at the end; null: the script stops at a greyed item
+  };
+  const Case cases[] = {
+      {"Undo with nothing done", "choose \"Edit\"\nidle\nchoose \"Undo\"\nidle\n", nullptr},
+      {"Redo with nothing undone", std::string(kRectangle) + "choose \"Edit\"\nidle\nchoose \"Redo\"\nidle\n", nullptr},
+      {"Undo from the menu", std::string(kRectangle) + "choose \"Edit\"\nidle\nchoose \"Undo\"\nidle\n", "first.vkp"},
+      {"Redo from the menu",
+       std::string(kRectangle) + "key z ctrl\nidle\nchoose \"Edit\"\nidle\nchoose \"Redo\"\nidle\n", "last.vkp"},
+      {"Ctrl+Z after the menu showed Undo greyed", openAndClose + kRectangle + "key z ctrl\nidle\n", "first.vkp"},
+      {"Ctrl+Y after the menu showed Redo greyed",
+       openAndClose + kRectangle + openAndClose + "key z ctrl\nidle\nkey y ctrl\nidle\n", "last.vkp"},
+  };
+  for (const Case& c : cases) {
+    script("c.pms", c.body);
+    std::remove("out.vkp");
+    const int rc = runDraw("--script c.pms --save out.vkp");
+    if (!c.result) {
+      EXPECT_NE(rc, 0) << c.what;
+      EXPECT_NE(contents("err.txt").find("cannot be chosen"), std::string::npos) << c.what << "\n" << contents("err.txt");
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << c.what << "\n" << contents("err.txt");
+    EXPECT_EQ(contents("out.vkp"), contents(c.result)) << c.what;
+  }
+}
+
 TEST(VkdrawApp, ARecoveryCopyIsOfferedAndTakenOrDropped) {
   vktest::TempDir dir;
   script("none.pms", "");
