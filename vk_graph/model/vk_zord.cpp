@@ -359,12 +359,15 @@ class VK_QTREE_FOUND {
  public:
   explicit VK_QTREE_FOUND(VK_ZSELECT_TREE& result)
       : result(result), intoEmpty(result.root == nullptr), n(0), many(nullptr), mark(0) {}
+  // The kept list loses this query's finds, whether the query ended or was cut short.
   ~VK_QTREE_FOUND() {
-    Finish();
     if (!many) return;
     many->resize(mark);
     if (mark == 0 && many->capacity() > KeptLimit) std::vector<Find>().swap(*many);
   }
+
+  // The walk is over: the finds go into the result.
+  void Done() { Finish(); }
 
   void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
     __builtin_prefetch(r);
@@ -481,12 +484,14 @@ void VK_QTREE_SLOT::Select(const VK_POINT& p, const VK_POINT& t, VK_ZSELECT_TREE
   if (!(bounds.x1 <= x2 && x1 <= bounds.x2 && bounds.y1 <= y2 && y1 <= bounds.y2)) return;
   VK_QTREE_FOUND found(result);
   selectArea(x1, y1, x2, y2, found);
+  found.Done();
 }
 
 void VK_QTREE_SLOT::Select(const VK_RECTANGLE& r, VK_ZSELECT_TREE& result) const {
   if (!meets(bounds, r)) return;
   VK_QTREE_FOUND found(result);
   selectArea(r.x1, r.y1, r.x2, r.y2, found);
+  found.Done();
 }
 
 void VK_QTREE_SLOT::selectArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, VK_QTREE_FOUND& found) const {
