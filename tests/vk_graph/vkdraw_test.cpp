@@ -159,4 +159,37 @@ TEST(Vkdraw, EscCancelsAScenarioUnderWayAsARightClickDoes) {
   }
 }
 
+// A vertex deleted from the roof of the sample house (which makes the roof's cover and the
+// house's smaller) is one change: one Undo brings the house back as it was, and the Undo does
+// not itself become a change (a second Undo has nothing left to do).
+TEST(Vkdraw, DeletingAVertexIsUndoneInOneStep) {
+  vktest::TempDir dir;
+  const std::string sample = std::string(VK_SOURCE_DIR) + "/samples/house.vkp";
+  // Headless, the house's roof has its right corner at (679, 354) of the editor window.
+  const std::string corner = at(679, 354);
+  const std::string del = "wait 50\nidle\nclick 2 " + corner + "\nidle\nchoose \"Delete Veretx\"\nidle\nclick 1 " +
+                          corner + "\nidle\nmove " + at(750, 200) + "\nidle\n";
+  std::string out;
+  std::ofstream("deleted.pms") << del;
+  ASSERT_EQ(run(kDraw + " --script deleted.pms --save deleted.vkp " + sample, out), 0);
+  std::ofstream("undone.pms") << del << "key z ctrl\nidle\nmove " << at(760, 210) << "\nidle\n";
+  ASSERT_EQ(run(kDraw + " --script undone.pms --save undone.vkp " + sample, out), 0);
+  std::ofstream("twice.pms") << del << "key z ctrl\nidle\nkey z ctrl\nidle\n";
+  ASSERT_EQ(run(kDraw + " --script twice.pms --save twice.vkp " + sample, out), 0);
+
+  auto roofPoints = [](const char* file) {
+    VK_SLIST objects;
+    EXPECT_EQ(VkLoadPicture(file, objects), VK_PICTURE_OK);
+    VK_GOBJECT* house = static_cast<VK_GOBJECT*>(objects.First());
+    VK_GELEMENT* roof = house ? static_cast<VK_GELEMENT*>(house->First()) : nullptr;
+    const uint32_t n = roof ? static_cast<const VK_POLYLINE*>(roof->First())->GetCount() : 0;
+    objects.ClearAndDestroy();
+    return n;
+  };
+  EXPECT_EQ(roofPoints("deleted.vkp"), 2u);
+  EXPECT_EQ(roofPoints("undone.vkp"), 3u);
+  EXPECT_TRUE(vktest::readFile("undone.vkp") == vktest::readFile(sample));
+  EXPECT_TRUE(vktest::readFile("twice.vkp") == vktest::readFile(sample));
+}
+
 }  // namespace

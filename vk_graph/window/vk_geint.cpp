@@ -584,9 +584,12 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
     *lastHit = now;
   }
   // Pointer moves cost the history a comparison only when a scenario finished or the current
-  // object changed under them.
+  // object changed under them. A click that finished nothing waits for the next event: the
+  // scenarios that change the picture as they start ("Delete Veretx", "Insert Vertex", "Delete
+  // Element", "Put On Top") end with that event, once the covers are corrected, and so make one
+  // change, not a half one and then the rest.
   inputSinceLook = true;
-  if (history && !replaying && ownRoot &&
+  if (history && !replaying && ownRoot && (message == WM_MOUSEMOVE || finishedInEvent) &&
       (history->IsDirty() || history->WatchedRoot() != ownRoot->GetCurrentObject()))
     look();
   CalcShiftState();
