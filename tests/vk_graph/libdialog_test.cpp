@@ -115,6 +115,57 @@ TEST_F(Dialogs, ObjectSaverStartsAtObj1AndFitsTheWholeTree) {
   EXPECT_EQ(back->GetSubObjects().Entries(), 1u);
 }
 
+// Keyboard only: Enter in the name field adds under the typed name; Enter or a double click on
+// a name of the creator's list creates that shape.
+TEST_F(Dialogs, EnterAndDoubleClickTakeTheDialogsChoice) {
+  // Ends a dialog the keys left open (Esc, no result), so that a failure does not wait forever.
+  const std::string kGiveUp = "wait 300\nkey esc\n";
+  VK_ELEMENT_LIB lib("e.ael");
+  std::unique_ptr<VK_GELEMENT> e(element(60, 30, "wide"));
+  auto* saver = new VK_ELEMENT_SAVER(e.get(), &lib);
+  std::unique_ptr<VK_FRAME> f(frame(saver, "Save element", 250, 190));
+  f->SetParentWindow(owner_.get());
+  ASSERT_TRUE(f->SystemCreate());
+  run();
+  script(click(*saver, 40, 100) + "key end\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
+         "key backspace\nchar Sun\nkey enter\n" + kGiveUp);
+  std::unique_ptr<VK_EVENT> none(f->RunModal(owner_.get()));
+  run();
+  EXPECT_FALSE(none);
+  ASSERT_EQ(lib.Entries(), 1u);
+  EXPECT_TRUE(std::unique_ptr<VK_GELEMENT>(lib.GetElement("Sun")));
+  std::unique_ptr<VK_GELEMENT> tall(element(30, 90, "tall"));
+  ASSERT_TRUE(lib.AddElement("Moon", *tall));
+
+  struct Case {
+    const char* what;
+    std::string steps;  // on the creator's list, whose top item is "Moon"
+    const char* created;  // the name of the element stored under the chosen name
+  };
+  const Case cases[] = {
+      {"Enter on the selected name", "key down\nkey enter\n", "wide"},
+      {"a double click on a name", "dblclick 1 LIST_TOP\n", "tall"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* creator = new VK_ELEMENT_CREATOR(&lib);
+    std::unique_ptr<VK_FRAME> cf(frame(creator, "Get from lib", 268, 181));
+    cf->SetParentWindow(owner_.get());
+    ASSERT_TRUE(cf->SystemCreate());
+    run();
+    std::string steps = c.steps;
+    const std::string top = at(*creator, 50, 147);
+    for (size_t p; (p = steps.find("LIST_TOP")) != std::string::npos;) steps.replace(p, 8, top);
+    script("wait 100\n" + click(*creator, 50, 147) + steps + kGiveUp);
+    std::unique_ptr<VK_EVENT> result(cf->RunModal(owner_.get()));
+    run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->id, 5);
+    ASSERT_TRUE(result->data && result->data->IsKindOf(VK_GELEMENT::Id));
+    EXPECT_EQ(static_cast<VK_GELEMENT*>(result->data)->GetName(), VK_STRING(c.created));
+  }
+}
+
 // The preview follows the selection through the 50 ms timer, loading only when it changes.
 TEST_F(Dialogs, CreatorPreviewsTheSelectionAndHandsOutTheShape) {
   VK_ELEMENT_LIB lib("e.ael");
@@ -136,7 +187,8 @@ TEST_F(Dialogs, CreatorPreviewsTheSelectionAndHandsOutTheShape) {
     const char* created;  // null: no result
   };
   const Case cases[] = {
-      {"the same item again", "wait 200\nclick-top\nwait 200\n", 1, nullptr},
+      // (apart by more than the double-click time: a double click would create)
+      {"the same item again", "wait 600\nclick-top\nwait 200\n", 1, nullptr},
       {"another item", "wait 200\nkey down\nwait 200\n", 2, "wide"},
       {"there and back", "wait 200\nkey down\nwait 200\nkey up\nwait 200\n", 3, "tall"},
   };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
@@ -94,6 +95,101 @@ TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   const uint32_t workplace = pixel("after.png", kX + 500, kY + 500);
   EXPECT_TRUE(painted("after.png", kX + 465, kY + 250, workplace));
   EXPECT_FALSE(painted("after.png", kX + 492, kY + 150, workplace));  // still outside
+}
+
+// Whether two snapshots hold the same pixels.
+bool samePixels(const std::string& a, const std::string& b) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* t = cairo_image_surface_create_from_png(b.c_str());
+  bool same = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_surface_status(t) == CAIRO_STATUS_SUCCESS &&
+              cairo_image_surface_get_height(s) == cairo_image_surface_get_height(t) &&
+              cairo_image_surface_get_stride(s) == cairo_image_surface_get_stride(t);
+  if (same) {
+    const size_t n = (size_t)cairo_image_surface_get_height(s) * cairo_image_surface_get_stride(s);
+    same = std::memcmp(cairo_image_surface_get_data(s), cairo_image_surface_get_data(t), n) == 0;
+  }
+  cairo_surface_destroy(s);
+  cairo_surface_destroy(t);
+  return same;
+}
+
+// Esc in the middle of a scenario or a navigation mode cancels it as a right click at the
+// pointer does: the screen is what the right click leaves (no feedback), the picture is
+// unchanged, and the window is back to plain editing (a right click on the empty workplace opens
+// its menu again).
+TEST(Vkdraw, EscCancelsAScenarioUnderWayAsARightClickDoes) {
+  struct Case {
+    const char* what;
+    std::string steps;  // from the workplace menu opened at (800, 600); the pointer ends at `last`
+    std::string last;
+  };
+  auto steps = [](const char* menu, const char* item, const std::string& start, const std::string& to) {
+    return std::string("choose \"") + menu + "\"\nidle\nchoose \"" + item + "\"\nidle\nclick 1 " + start +
+           "\nidle\nmove " + to + "\nidle\n";
+  };
+  const Case cases[] = {
+      {"moving an object", steps("Object", "Move object", at(350, 200), at(450, 300)), at(450, 300)},
+      {"rotating an object", steps("Object", "Rote object", at(350, 250), at(420, 230)), at(420, 230)},
+      {"zooming to a rectangle", steps("Navigation", "Scale", at(100, 100), at(300, 300)), at(300, 300)},
+      {"moving a marked place", steps("Navigation", "Transpose", at(100, 100), at(300, 300)), at(300, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vktest::TempDir dir;
+    for (const char* how : {"esc", "right"}) {
+      std::ofstream(std::string(how) + ".pms")
+          << "wait 50\nidle\nclick 2 " << at(800, 600) << "\nidle\n"
+          << c.steps << (how == std::string("esc") ? "key esc" : "click 2 " + c.last) << "\nidle\n"
+          << "snapshot " << how << ".png\n"
+          << "click 2 " << at(800, 600) << "\nidle\nlocate \"Object\"\nkey esc\nidle\n";
+      std::string out;
+      const int status = run(kDraw + " --script " + how + ".pms --save " + how + ".vkp", out);
+      // The workplace menu opened again: "Object" was found in it (a script line that fails
+      // makes the program end with 1).
+      const std::vector<uint8_t> err = vktest::readFile("err.txt");
+      EXPECT_EQ(status, 0) << how << ": " << std::string(err.begin(), err.end());
+      VK_SLIST objects;
+      ASSERT_EQ(VkLoadPicture((std::string(how) + ".vkp").c_str(), objects), VK_PICTURE_OK);
+      VK_GOBJECT* o = static_cast<VK_GOBJECT*>(objects.First());
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(static_cast<VK_GELEMENT*>(o->First())->GetCover(), VK_RECTANGLE(250, 100, 450, 300));
+      objects.ClearAndDestroy();
+    }
+    EXPECT_TRUE(samePixels("esc.png", "right.png"));
+  }
+}
+
+// A vertex deleted from the roof of the sample house (which makes the roof's cover and the
+// house's smaller) is one change: one Undo brings the house back as it was, and the Undo does
+// not itself become a change (a second Undo has nothing left to do).
+TEST(Vkdraw, DeletingAVertexIsUndoneInOneStep) {
+  vktest::TempDir dir;
+  const std::string sample = std::string(VK_SOURCE_DIR) + "/samples/house.vkp";
+  // Headless, the house's roof has its right corner at (679, 354) of the editor window.
+  const std::string corner = at(679, 354);
+  const std::string del = "wait 50\nidle\nclick 2 " + corner + "\nidle\nchoose \"Delete Veretx\"\nidle\nclick 1 " +
+                          corner + "\nidle\nmove " + at(750, 200) + "\nidle\n";
+  std::string out;
+  std::ofstream("deleted.pms") << del;
+  ASSERT_EQ(run(kDraw + " --script deleted.pms --save deleted.vkp " + sample, out), 0);
+  std::ofstream("undone.pms") << del << "key z ctrl\nidle\nmove " << at(760, 210) << "\nidle\n";
+  ASSERT_EQ(run(kDraw + " --script undone.pms --save undone.vkp " + sample, out), 0);
+  std::ofstream("twice.pms") << del << "key z ctrl\nidle\nkey z ctrl\nidle\n";
+  ASSERT_EQ(run(kDraw + " --script twice.pms --save twice.vkp " + sample, out), 0);
+
+  auto roofPoints = [](const char* file) {
+    VK_SLIST objects;
+    EXPECT_EQ(VkLoadPicture(file, objects), VK_PICTURE_OK);
+    VK_GOBJECT* house = static_cast<VK_GOBJECT*>(objects.First());
+    VK_GELEMENT* roof = house ? static_cast<VK_GELEMENT*>(house->First()) : nullptr;
+    const uint32_t n = roof ? static_cast<const VK_POLYLINE*>(roof->First())->GetCount() : 0;
+    objects.ClearAndDestroy();
+    return n;
+  };
+  EXPECT_EQ(roofPoints("deleted.vkp"), 2u);
+  EXPECT_EQ(roofPoints("undone.vkp"), 3u);
+  EXPECT_TRUE(vktest::readFile("undone.vkp") == vktest::readFile(sample));
+  EXPECT_TRUE(vktest::readFile("twice.vkp") == vktest::readFile(sample));
 }
 
 }  // namespace

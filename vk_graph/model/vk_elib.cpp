@@ -360,7 +360,8 @@ const VK_RECTANGLE VK_LIBRARY_CREATOR::PreviewArea(109, 4, 254, 149);
 VK_LIBRARY_SAVER::VK_LIBRARY_SAVER(const char* prefix, unsigned long entries, const char* label)
     : label(label), scaled(0) {
   AddChild(CancelId, new VK_PUSH_BUTTON(VK_VCOORD(4, 4, 80, 30), "Cancel", 6));
-  AddChild(AddId, new VK_PUSH_BUTTON(VK_VCOORD(4, 40, 80, 30), "Add", 5));
+  // The default button: Enter in the name field adds.
+  AddChild(AddId, new VK_PUSH_BUTTON(VK_VCOORD(4, 40, 80, 30), "Add", 5, 1));
   const std::string proposal = std::string(prefix) + std::to_string(entries + 1);
   AddChild(NameId, new VK_ENTRY_FIELD(VK_VCOORD(4, 90, 80, 28), proposal.c_str(), VK_LIBRARY_NAME_LENGTH));
 }
@@ -410,10 +411,32 @@ vk_boolean VK_LIBRARY_SAVER::Termine(VK_OBJECT*, VK_EVENT* event, unsigned short
   return 1;
 }
 
+namespace {
+
+// The creator's list of names: Enter or a double click on a name (the list keeps Enter to
+// itself) presses the dialog's "Create" button.
+class VK_LIBRARY_NAMES : public VK_LIST_BOX {
+ public:
+  explicit VK_LIBRARY_NAMES(const VK_VCOORD& position) : VK_LIST_BOX(position) {}
+  vk_boolean Report(ULONG msg, unsigned short code, MPARAM mp2) override {
+    if (msg == WM_CONTROL && code == LN_ENTER) {
+      VK_WINDOW* parent = GetParentWindow();
+      VK_VWINDOW* dialog = parent && parent->IsKindOf(VK_VWINDOW::Id) ? static_cast<VK_VWINDOW*>(parent) : nullptr;
+      VK_WINDOW* create = dialog ? dialog->GetChild(VK_LIBRARY_CREATOR::CreateId) : nullptr;
+      if (create && create->GetHandle() && GetSelectedIndex() != NotFound)
+        WinPostMsg(create->GetHandle(), BM_CLICK, MPFROMLONG(FALSE), MPVOID);
+      return 1;
+    }
+    return VK_LIST_BOX::Report(msg, code, mp2);
+  }
+};
+
+}  // namespace
+
 VK_LIBRARY_CREATOR::VK_LIBRARY_CREATOR() : shown(VK_LIST_BOX::NotFound), loads(0) {
   AddChild(CancelId, new VK_PUSH_BUTTON(VK_VCOORD(4, 4, 100, 30), "Cancel", 6));
-  AddChild(CreateId, new VK_PUSH_BUTTON(VK_VCOORD(4, 36, 100, 30), "Create", 5));
-  AddChild(ListId, new VK_LIST_BOX(VK_VCOORD(4, 68, 100, 84)));
+  AddChild(CreateId, new VK_PUSH_BUTTON(VK_VCOORD(4, 36, 100, 30), "Create", 5, 1));
+  AddChild(ListId, new VK_LIBRARY_NAMES(VK_VCOORD(4, 68, 100, 84)));
 }
 
 VK_LIBRARY_CREATOR::~VK_LIBRARY_CREATOR() {

@@ -522,10 +522,21 @@ vk_boolean VK_GEDITOR_INTERFACE::KeyboardEvent(unsigned short keyFlags, unsigned
       case VK_LEFT: TransposeScreen(VK_POINT(w, 0)); break;
       case VK_UP: TransposeScreen(VK_POINT(0, -h)); break;
       case VK_DOWN: TransposeScreen(VK_POINT(0, h)); break;
+      case VK_ESC: cancelByKey(); break;
       default: break;
     }
   }
   return VK_VWINDOW::KeyboardEvent(keyFlags, repeat, scanCode, character, virtualKey);
+}
+
+// Esc cancels what a right click cancels, where the right click would not open a menu instead:
+// a navigation mode, or a scenario under way (one that hid the control bars: a move, a copy,
+// a transformation, a placement, a creation). It acts at the pointer, as the click would.
+void VK_GEDITOR_INTERFACE::cancelByKey() {
+  if (navigationMode == Editing && !controlSets[AllControls].hidden) return;
+  POINTL pl{0, 0};
+  if (GetHandle() && WinQueryPointerPos(HWND_DESKTOP, &pl)) WinMapWindowPoints(HWND_DESKTOP, GetHandle(), &pl, 1);
+  MouseEditHandle(WM_BUTTON2CLICK, VK_POINT(pl));
 }
 
 vk_boolean VK_GEDITOR_INTERFACE::MouseWheel(const VK_POINT& point, short delta, unsigned short keyFlags) {
@@ -573,9 +584,12 @@ vk_boolean VK_GEDITOR_INTERFACE::MouseEditHandle(unsigned long message, const VK
     *lastHit = now;
   }
   // Pointer moves cost the history a comparison only when a scenario finished or the current
-  // object changed under them.
+  // object changed under them. A click that finished nothing waits for the next event: the
+  // scenarios that change the picture as they start ("Delete Veretx", "Insert Vertex", "Delete
+  // Element", "Put On Top") end with that event, once the covers are corrected, and so make one
+  // change, not a half one and then the rest.
   inputSinceLook = true;
-  if (history && !replaying && ownRoot &&
+  if (history && !replaying && ownRoot && (message == WM_MOUSEMOVE || finishedInEvent) &&
       (history->IsDirty() || history->WatchedRoot() != ownRoot->GetCurrentObject()))
     look();
   CalcShiftState();

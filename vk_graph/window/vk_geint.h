@@ -340,6 +340,8 @@ class VK_GRAPH_API VK_GEDITOR_INTERFACE : public VK_VWINDOW {
   void drawNavigationFeedback(VK_PSPACE& ps, bool rectangle, const VK_POINT& a, const VK_POINT& b);
   void applyView();
   enum ControlSet { AllControls = 0, EdgeControls = 1, ElementControls = 2 };
+  // Esc: the right click's cancel of a navigation mode or of a scenario under way.
+  void cancelByKey();
   void hideSet(ControlSet set);
   void showSet(ControlSet set);
   struct Controls {
