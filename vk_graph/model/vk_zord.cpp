@@ -366,15 +366,45 @@ class VK_QTREE_FOUND {
     if (mark == 0 && many->capacity() > KeptLimit) std::vector<Find>().swap(*many);
   }
 
-  // The walk is over: the finds go into the result.
-  void Done() { Finish(); }
-
   void Add(VK_ZRECORD* r, VK_GELEMENT* e) {
     __builtin_prefetch(r);
     __builtin_prefetch(e);
     records[n] = r;
     elements[n] = e;
     if (++n == Room) Flush();
+  }
+
+  // The walk is over: the finds go into the result.
+  void Done() {
+    if (intoEmpty && !many) {
+      // Few finds: sorted in place, without the list.
+      Find few[Room];
+      unsigned m = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        const VK_ZINDEX key = records[i]->Key();
+        unsigned j = m;
+        while (j > 0 && key < few[j - 1].key) --j;
+        if (j > 0 && few[j - 1].key == key) continue;
+        std::memmove(few + j + 1, few + j, sizeof(*few) * (m - j));
+        few[j] = Find{key, elements[i]};
+        ++m;
+      }
+      n = 0;
+      result.root = balanced(few, 0, m);
+      result.count = m;
+      return;
+    }
+    Flush();
+    if (!intoEmpty) return;
+    const auto begin = many->begin() + (ptrdiff_t)mark;
+    std::stable_sort(begin, many->end(), [](const Find& a, const Find& b) { return a.key < b.key; });
+    const auto end = std::unique(begin, many->end(), [](const Find& a, const Find& b) { return a.key == b.key; });
+    const unsigned m = (unsigned)(end - begin);
+    VK_ZSELECT_SLOT* nodes = static_cast<VK_ZSELECT_SLOT*>(::operator new(sizeof(VK_ZSELECT_SLOT) * m));
+    result.root = linked(&*begin, nodes, 0, m);
+    result.block = nodes;
+    result.blockSize = m;
+    result.count = m;
   }
 
  private:
@@ -409,37 +439,6 @@ class VK_QTREE_FOUND {
     n = 0;
   }
 
-  void Finish() {
-    if (intoEmpty && !many) {
-      // Few finds: sorted in place, without the list.
-      Find few[Room];
-      unsigned m = 0;
-      for (unsigned i = 0; i < n; ++i) {
-        const VK_ZINDEX key = records[i]->Key();
-        unsigned j = m;
-        while (j > 0 && key < few[j - 1].key) --j;
-        if (j > 0 && few[j - 1].key == key) continue;
-        std::memmove(few + j + 1, few + j, sizeof(*few) * (m - j));
-        few[j] = Find{key, elements[i]};
-        ++m;
-      }
-      n = 0;
-      result.root = balanced(few, 0, m);
-      result.count = m;
-      return;
-    }
-    Flush();
-    if (!intoEmpty) return;
-    const auto begin = many->begin() + (ptrdiff_t)mark;
-    std::stable_sort(begin, many->end(), [](const Find& a, const Find& b) { return a.key < b.key; });
-    const auto end = std::unique(begin, many->end(), [](const Find& a, const Find& b) { return a.key == b.key; });
-    const unsigned m = (unsigned)(end - begin);
-    VK_ZSELECT_SLOT* nodes = static_cast<VK_ZSELECT_SLOT*>(::operator new(sizeof(VK_ZSELECT_SLOT) * m));
-    result.root = linked(&*begin, nodes, 0, m);
-    result.block = nodes;
-    result.blockSize = m;
-    result.count = m;
-  }
 
   // The same into a block: the node of the i-th find is the block's i-th.
   static VK_ZSELECT_SLOT* linked(const Find* sorted, VK_ZSELECT_SLOT* nodes, unsigned from, unsigned to) {
