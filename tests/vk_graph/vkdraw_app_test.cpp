@@ -47,6 +47,14 @@ const char* const kRectangle =
 
 void script(const std::string& name, const std::string& body) { std::ofstream(name) << "wait 50\nidle\n" << body; }
 
+// The picture the program starts with, saved as plain, and the same with kRectangle drawn, as drawn.
+void savePlainAndDrawn(const char* plain, const char* drawn) {
+  script("none.pms", "");
+  ASSERT_EQ(runDraw(std::string("--script none.pms --save ") + plain), 0);
+  script("draw.pms", kRectangle);
+  ASSERT_EQ(runDraw(std::string("--script draw.pms --save ") + drawn), 0);
+}
+
 TEST(VkdrawApp, SaveAsFromTheMenuBarWritesThePictureAndCtrlSThenSavesInPlace) {
   vktest::TempDir dir;
   script("s.pms", std::string(kRectangle) +
@@ -89,10 +97,7 @@ TEST(VkdrawApp, QuitAsksAboutUnsavedChanges) {
 
 TEST(VkdrawApp, UndoAllTheWayGivesTheFirstPictureAndRedoTheLast) {
   vktest::TempDir dir;
-  script("none.pms", "");
-  ASSERT_EQ(runDraw("--script none.pms --save first.vkp"), 0);
-  script("draw.pms", kRectangle);
-  ASSERT_EQ(runDraw("--script draw.pms --save last.vkp"), 0);
+  ASSERT_NO_FATAL_FAILURE(savePlainAndDrawn("first.vkp", "last.vkp"));
   std::string undo, redo;
   for (int i = 0; i < 6; ++i) undo += "key z ctrl\nidle\n";
   for (int i = 0; i < 6; ++i) redo += "key y ctrl\nidle\n";
@@ -108,10 +113,7 @@ TEST(VkdrawApp, UndoAllTheWayGivesTheFirstPictureAndRedoTheLast) {
 // the state the Edit menu showed when it was last open.
 TEST(VkdrawApp, UndoAndRedoAreGreyedWhenTheyCanDoNothingAndTheirKeysStillWork) {
   vktest::TempDir dir;
-  script("none.pms", "");
-  ASSERT_EQ(runDraw("--script none.pms --save first.vkp"), 0);
-  script("draw.pms", kRectangle);
-  ASSERT_EQ(runDraw("--script draw.pms --save last.vkp"), 0);
+  ASSERT_NO_FATAL_FAILURE(savePlainAndDrawn("first.vkp", "last.vkp"));
   const std::string openAndClose = "choose \"Edit\"\nidle\nkey esc\nidle\n";
   struct Case {
     const char* what;
@@ -144,10 +146,7 @@ TEST(VkdrawApp, UndoAndRedoAreGreyedWhenTheyCanDoNothingAndTheirKeysStillWork) {
 
 TEST(VkdrawApp, ARecoveryCopyIsOfferedAndTakenOrDropped) {
   vktest::TempDir dir;
-  script("none.pms", "");
-  ASSERT_EQ(runDraw("--script none.pms --save pic.vkp"), 0);
-  script("draw.pms", kRectangle);
-  ASSERT_EQ(runDraw("--script draw.pms --save changed.vkp"), 0);
+  ASSERT_NO_FATAL_FAILURE(savePlainAndDrawn("pic.vkp", "changed.vkp"));
   // A run that did not end normally left this copy beside the picture.
   std::ofstream(".pic.vkp.recovery", std::ios::binary) << contents("changed.vkp");
   script("yes.pms", "key y\nidle\n");
@@ -167,10 +166,7 @@ TEST(VkdrawApp, ARecoveryCopyIsOfferedAndTakenOrDropped) {
 // once, and the last wait never ends before the kill.)
 TEST(VkdrawApp, ARecoveryCopyOutlivesAKilledRun) {
   vktest::TempDir dir;
-  script("none.pms", "");
-  ASSERT_EQ(runDraw("--script none.pms --save pic.vkp"), 0);
-  script("draw.pms", kRectangle);
-  ASSERT_EQ(runDraw("--script draw.pms --save changed.vkp"), 0);
+  ASSERT_NO_FATAL_FAILURE(savePlainAndDrawn("pic.vkp", "changed.vkp"));
   script("kill.pms", std::string(kRectangle) +
                          "wait 31000\nidle\nchoose \"File\"\nidle\nlocate \"Open...\"\nkey esc\nidle\nwait 1000000000\n");
   {
