@@ -74,7 +74,6 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
   // What runs once the window is up and has said so.
   std::function<void()> onReady;
 
-
   // Shows the drawing whole: zoomed out until its objects fit the window with a margin (never
   // beyond one pixel a paper unit) and centred. A drawing that fits at one pixel a unit from
   // the paper's corner is shown that way.

@@ -54,8 +54,8 @@ HWND menuHolding(HWND menu, USHORT cmd, int depth) {
 }
 
 // Before a key chooses an item of the menu bar, WM_INITMENU tells of the menu that holds it, as
-// when that menu opens: the owner brings the item's state up to date (an Undo
-// that has become possible since the menu was last open is enabled again).
+// when that menu opens: the owner brings the item's state up to date (an Undo that has become
+// possible since the menu was last open is enabled again).
 void initMenuOf(HWND frame, USHORT cmd) {
   HWND bar = WinWindowFromID(frame, FID_MENU);
   if (!bar) return;
