@@ -30,32 +30,18 @@ int fail(const Program& p, const std::string& why) {
   return kFailed;
 }
 
-namespace {
-
-bool statOf(const Program& p, const char* path, struct stat& st) {
-  if (::stat(path, &st) == 0) return true;
-  fail(p, std::string("cannot open ") + path + ": " + std::strerror(errno));
-  return false;
-}
-
-}  // namespace
-
-bool checkInputFile(const Program& p, const char* path) {
+bool checkInputFile(const Program& p, const char* path, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    fail(p, reason);
+    if (why) *why = reason;
+    return false;
+  };
   struct stat st;
-  if (!statOf(p, path, st)) return false;
-  if (S_ISDIR(st.st_mode)) {
-    fail(p, std::string(path) + " is a directory, not a file");
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    fail(p, std::string(path) + " is not a regular file");
-    return false;
-  }
+  if (::stat(path, &st) != 0) return refuse(std::string("cannot open ") + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return refuse(std::string(path) + " is a directory, not a file");
+  if (!S_ISREG(st.st_mode)) return refuse(std::string(path) + " is not a regular file");
   std::FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    fail(p, std::string("cannot open ") + path + ": " + std::strerror(errno));
-    return false;
-  }
+  if (!f) return refuse(std::string("cannot open ") + path + ": " + std::strerror(errno));
   std::fclose(f);
   return true;
 }

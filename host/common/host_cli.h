@@ -31,8 +31,8 @@ bool isOption(const char* arg);
 int fail(const Program& p, const std::string& why);
 
 // Checks that path names a readable regular file; otherwise reports why not (missing, a
-// directory, unreadable) and answers false.
-bool checkInputFile(const Program& p, const char* path);
+// directory, unreadable), also into *why when given, and answers false.
+bool checkInputFile(const Program& p, const char* path, std::string* why = nullptr);
 // Reads a whole regular file; reports and answers false on any failure.
 bool readFile(const Program& p, const char* path, std::vector<uint8_t>& out);
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -406,6 +407,21 @@ bool checkWritableFolder(const char* path) {
   return true;
 }
 
+// A picture named on the command line that cannot be opened ends the program (reported on
+// standard error already). Started on a display without a script, from a file manager say,
+// there may be no terminal to read that on: the program says it in a message box as well.
+int cannotOpen(const std::string& why, PMDISPLAY kind, bool interactive) {
+  if (!interactive) return hostcli::kFailed;
+  PMDISPLAYCONFIG cfg{kind, 640, 240, "vkdraw"};
+  pmConfigureDisplay(&cfg);
+  VK_APPLICATION app;
+  if (!app.IsValid() || pmQueryDisplay() == PMDISPLAY_HEADLESS) return hostcli::kFailed;
+  std::string text = why + ".";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  VK_MESSAGE_BOX::Ask(nullptr, text.c_str(), "vkdraw", MB_OK | MB_ERROR);
+  return hostcli::kFailed;
+}
+
 }  // namespace
 
 // Fontconfig keeps allocations until the process ends without a pointer the leak checker
@@ -447,9 +463,12 @@ int main(int argc, char** argv) {
   if (exportTo && !hostcli::checkOutputName(kProgram, exportTo, {".png", ".svg", ".pdf"})) return hostcli::kUsage;
   for (const char* out : {saveTo, exportTo, opt.snapshot})
     if (out && !checkWritableFolder(out)) return hostcli::kFailed;
-  if (picture && !hostcli::checkInputFile(kProgram, picture)) return hostcli::kFailed;
   PMDISPLAY kind = opt.headless ? PMDISPLAY_HEADLESS : opt.sdl ? PMDISPLAY_SDL : PMDISPLAY_AUTO;
   const char* script = opt.script;
+  const bool interactive = !script && kind != PMDISPLAY_HEADLESS;
+  std::string unreadable;
+  if (picture && !hostcli::checkInputFile(kProgram, picture, &unreadable))
+    return cannotOpen(unreadable, kind, interactive);
   const char* snapshot = opt.snapshot;
   const LONG cx = static_cast<LONG>(opt.cx ? opt.cx : 1024), cy = static_cast<LONG>(opt.cy ? opt.cy : 768);
 
@@ -459,7 +478,7 @@ int main(int argc, char** argv) {
     VK_PICTURE_STATUS st = VkLoadPicture(picture, objects);
     if (st != VK_PICTURE_OK) {
       std::fprintf(stderr, "vkdraw: %s: %s\n", picture, VkPictureStatusText(st));
-      return hostcli::kFailed;
+      return cannotOpen(std::string("cannot open ") + picture + ": " + VkPictureStatusText(st), kind, interactive);
     }
   } else {
     objects.Append(sample());

@@ -5,6 +5,7 @@
 // palettes and the pictures' elements are at the same desktop places in both runs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -415,6 +416,37 @@ TEST(VkdrawOnTheDisplay, DrawSaveReopenAndExport) {
   EXPECT_GT(svgMissing, 5 * kStray);
   EXPECT_GT(pdfMissing, 5 * kStray);
   std::printf("stray pixels: SVG %ld, PDF %ld; without the text %ld, %ld\n", svgStray, pdfStray, svgMissing, pdfMissing);
+}
+
+// A picture that cannot be opened, named on the command line of a program started on the
+// display (from a file manager, with no terminal to read): a message box says why, and the
+// program ends with the failure's status once it is answered, not before.
+TEST(VkdrawOnTheDisplay, APictureThatCannotBeOpenedIsToldInAMessageBox) {
+  vktest::TempDir dir;
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  const std::string damaged = dir.path() + "/damaged.vkp", missing = dir.path() + "/missing.vkp";
+  {
+    std::FILE* f = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture at all", f);
+    std::fclose(f);
+  }
+  for (const std::string& file : {damaged, missing}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> env = x.env();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    vktest::Child app;
+    ASSERT_TRUE(app.start({kDraw, "--sdl", file}, env, false));
+    vktest::WindowGeometry g;
+    ASSERT_TRUE(x.findWindow("vkdraw", &g, 20000)) << "no window told of the file";
+    usleep(300 * 1000);
+    ASSERT_EQ(::kill(app.pid(), 0), 0) << "it ended without waiting for an answer";
+    ASSERT_TRUE(x.xdotool({"mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + 5)}));
+    ASSERT_TRUE(x.xdotool({"key", "Return"}));
+    EXPECT_EQ(app.waitExit(15000), 1);
+  }
 }
 
 }  // namespace
