@@ -639,9 +639,10 @@ TEST_F(History, FreezingAPickTakesTheObjectsMarksAway) {
 // The browser's "from lib" commands put the library object under the pointer. While it follows
 // the pointer it is in the browser's tree but neither in the index nor painted, and no step is
 // recorded; a left click fixes it there, once in the tree and once in the index, as one step
-// that one undo takes back, and "Edit Objects" goes on on it. A right click or Esc gives it up:
-// the picture, the index, the browser (path, rows, the fold of the object it was to go into)
-// and the history are as before the command.
+// that one undo takes back, and "Edit Objects" goes on on it. A right click or Esc gives it up,
+// and so does whatever ends the placement (another scenario frozen, an undo): the picture, the
+// index, the browser (path, rows, the fold of the object it was to go into) and the history are
+// as before the command.
 TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
   vktest::TempDir dir;
   VK_OBJECT_LIB lib("objects.aol");
@@ -651,11 +652,12 @@ TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
     tree->CorrectCover();
     ASSERT_TRUE(lib.AddObject("Tree", *tree));
   }
-  enum End { Fix, RightClick, Esc };
+  enum End { Fix, RightClick, Esc, Frozen, Undone };
+  const char* const ends[] = {"fixed", "right click", "Esc", "another scenario frozen", "undo"};
   for (unsigned short command : {VK_OBJECT_VIEW::BrotherFromLib, VK_OBJECT_VIEW::ChildFromLib})
-    for (End end : {Fix, RightClick, Esc}) {
+    for (End end : {Fix, RightClick, Esc, Frozen, Undone}) {
       const bool child = command == VK_OBJECT_VIEW::ChildFromLib;
-      SCOPED_TRACE(std::string(child ? "child" : "brother") + (end == Fix ? ", fixed" : end == Esc ? ", Esc" : ", right click"));
+      SCOPED_TRACE(std::string(child ? "child, " : "brother, ") + ends[end]);
       VK_GOBJECT* b = objectOf("B", {square(300, 100, 50)});
       b->AppendSubObject(objectOf("B1", {square(300, 200, 30)}));
       b->SetCollapsed(1);
@@ -706,6 +708,13 @@ TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
           script("key esc\n");
           run();
           break;
+        case Frozen:
+          root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::MoveRow]);
+          run();
+          break;
+        case Undone:
+          EXPECT_FALSE(win->Undo());  // nothing was done before
+          break;
       }
       WinSetFocus(HWND_DESKTOP, win->GetHandle());
       win->NoteChanges();
@@ -731,12 +740,16 @@ TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
         SCOPED_TRACE("undone");
       } else {
         EXPECT_FALSE(win->CanUndo());
-        EXPECT_EQ(root->GetCurrentObject(), b);
-        EXPECT_TRUE(view->SelectionPath() == path);
         EXPECT_EQ(b->IsCollapsed(), 1);
         EXPECT_EQ(view->VerticalBar()->Machine().entries, 3u);  // A, B folded, C
-        EXPECT_EQ(win->GetPaper()->GetCurrent(), b);
-        EXPECT_TRUE(screen() == before) << "the screen is not as before the command";
+        // An undo goes on editing where the history says; the rest leave B chosen and nothing
+        // running.
+        if (end != Undone) {
+          EXPECT_EQ(root->GetCurrentObject(), b);
+          EXPECT_TRUE(view->SelectionPath() == path);
+          EXPECT_EQ(win->GetPaper()->GetCurrent(), b);
+          EXPECT_TRUE(screen() == before) << "the screen is not as before the command";
+        }
       }
       EXPECT_TRUE(picture() == states[0]);
       EXPECT_EQ(shapeOf(*win->GetPaper()), "A,B(B1),C");
@@ -747,6 +760,13 @@ TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
       preorder(*win->GetPaper(), all);
       for (VK_GOBJECT* o : view->SelectionPath()) EXPECT_NE(std::find(all.begin(), all.end(), o), all.end());
       expectReadPicturePaintsTheSame();
+      if (end == Fix) {
+        ASSERT_TRUE(win->Redo());
+        EXPECT_EQ(shapeOf(*win->GetPaper()), child ? "A,B(Tree(leaf),B1),C" : "A,B(B1),Tree(leaf),C");
+        expectIndexAgrees();
+        expectScreenIsAFreshRepaint();
+      }
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
     }
 }
 
