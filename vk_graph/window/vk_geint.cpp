@@ -88,6 +88,8 @@ class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
     if (!o) return;
     window->zorder->Remove(o);
     window->AddObjectFromLib(o, selected, command == VK_OBJECT_VIEW::ChildFromLib ? 1 : 0);
+    // The keys go where the placement is (Esc gives it up), not to the browser it hides.
+    if (window->GetHandle()) WinSetFocus(HWND_DESKTOP, window->GetHandle());
   }
   void SelectObject(VK_GOBJECT* o) override {
     if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
