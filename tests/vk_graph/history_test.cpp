@@ -38,9 +38,14 @@
 #include "vk_gtext.h"
 #include "vk_txtur.h"
 #include "VK_EVENT.h"
+#include "vk_olib.h"
 #include "vk_oview.h"
+#include "vk_pictf.h"
 #include "vk_redt.h"
+#include "vk_sbar.h"
+#include "vk_test.h"
 #include "vk_zord.h"
+#include "graph_test.h"
 
 namespace {
 
@@ -260,6 +265,41 @@ class History : public desktest::Desk {
     EXPECT_LE(differing, allowed) << "the screen differs from a fresh repaint in " << differing << " pixels, within ("
                               << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << "); repainted: (" << update.xLeft << ", "
                               << update.yBottom << ")-(" << update.xRight << ", " << update.yTop << ") from the lower left";
+  }
+
+  // The picture saved and read back, filed into a fresh index, paints what the window's index
+  // paints.
+  void expectReadPicturePaintsTheSame() {
+    VK_SLIST top;
+    VK_SLIST_ITERATOR it(*win->GetPaper());
+    while (VK_OBJECT* o = it()) top.Append(o);
+    ASSERT_EQ(VkStorePicture("saved.vkp", top), VK_PICTURE_OK);
+    while (top.GetFirst()) {
+    }
+    VK_SLIST read;
+    ASSERT_EQ(VkLoadPicture("saved.vkp", read), VK_PICTURE_OK);
+    VK_QTREE fresh(VK_GEDITOR_INTERFACE::PaperRectangle, 4);
+    VK_SLIST_ITERATOR r(read);
+    while (VK_OBJECT* o = r()) fresh.InsertAfter(nullptr, static_cast<VK_GOBJECT*>(o), 0);
+    auto paint = [](const VK_QTREE& index) {
+      graphtest::Canvas canvas(700, 500);
+      VK_ZSELECT_TREE shown;
+      index.Select(VK_RECTANGLE(0, 0, 699, 499), shown);
+      shown.PaintContains(canvas.ps);
+      return canvas.snapshot();
+    };
+    EXPECT_TRUE(paint(*win->GetZOrder()) == paint(fresh));
+    read.ClearAndDestroy();
+  }
+  static std::string shapeOf(const VK_SLIST& list) {
+    std::string out;
+    VK_SLIST_ITERATOR it(list);
+    while (VK_OBJECT* x = it()) {
+      const VK_GOBJECT* o = static_cast<const VK_GOBJECT*>(x);
+      out += std::string(out.empty() ? "" : ",") + o->GetName().Data();
+      if (!o->GetSubObjects().IsEmpty()) out += "(" + shapeOf(o->GetSubObjects()) + ")";
+    }
+    return out;
   }
 
   VK_GELEMENT* randomElement(std::mt19937& rng, VK_GOBJECT* in = nullptr) {
@@ -594,6 +634,140 @@ TEST_F(History, FreezingAPickTakesTheObjectsMarksAway) {
     oe->FreezScenario(&VK_GOBJECT_EDITOR::table()[row]);
     expectScreenIsAFreshRepaint(0);
   }
+}
+
+// The browser's "from lib" commands put the library object under the pointer. While it follows
+// the pointer it is in the browser's tree but neither in the index nor painted, and no step is
+// recorded; a left click fixes it there, once in the tree and once in the index, as one step
+// that one undo takes back, and "Edit Objects" goes on on it. A right click or Esc gives it up,
+// and so does whatever ends the placement (another scenario frozen, an undo): the picture, the
+// index, the browser (path, rows, the fold of the object it was to go into) and the history are
+// as before the command.
+TEST_F(History, LibraryObjectFromTheBrowserIsPlacedWithThePointer) {
+  vktest::TempDir dir;
+  VK_OBJECT_LIB lib("objects.aol");
+  {
+    std::unique_ptr<VK_GOBJECT> tree(objectOf("Tree", {square(500, 300, 40)}));
+    tree->AppendSubObject(objectOf("leaf", {square(560, 300, 10)}));
+    tree->CorrectCover();
+    ASSERT_TRUE(lib.AddObject("Tree", *tree));
+  }
+  enum End { Fix, RightClick, Esc, Frozen, Undone };
+  const char* const ends[] = {"fixed", "right click", "Esc", "another scenario frozen", "undo"};
+  for (unsigned short command : {VK_OBJECT_VIEW::BrotherFromLib, VK_OBJECT_VIEW::ChildFromLib})
+    for (End end : {Fix, RightClick, Esc, Frozen, Undone}) {
+      const bool child = command == VK_OBJECT_VIEW::ChildFromLib;
+      SCOPED_TRACE(std::string(child ? "child, " : "brother, ") + ends[end]);
+      VK_GOBJECT* b = objectOf("B", {square(300, 100, 50)});
+      b->AppendSubObject(objectOf("B1", {square(300, 200, 30)}));
+      b->SetCollapsed(1);
+      take({objectOf("A", {square(100, 100, 50)}), b, objectOf("C", {square(100, 250, 40)})});
+      b = static_cast<VK_GOBJECT*>(win->GetPaper()->At(1));
+      VK_OBJECT_VIEW* view = win->GetObjectView();
+      VK_ROOT_EDITOR* root = win->GetRoot();
+      view->SetObjectLibrary(&lib);
+      win->SelectObject(static_cast<const VK_GOBJECT*>(b));
+      view->SelectObject(b);
+      // The command ends "Edit Objects" on B however the placement ends: the screen to come back
+      // to is the one without its marks.
+      root->RemoveScenario();
+      // The keyboard where Esc needs it (the browser's title shows whether it has it).
+      WinSetFocus(HWND_DESKTOP, win->GetHandle());
+      run();
+      states.assign(1, picture());
+      const std::vector<VK_GOBJECT*> path = view->SelectionPath();
+      const std::string before = screen();
+
+      // The dialog opens on the first name: Enter takes it.
+      script("wait 100\nkey enter\n");
+      VK_EVENT event(command);
+      view->AddObjectFromLib(nullptr, &event, 0, nullptr);
+      run();
+      VK_GOBJECT* placed = root->GetWorkObject();
+      ASSERT_NE(placed, nullptr);
+      EXPECT_STREQ(placed->GetName().Data(), "Tree");
+      ASSERT_NE(root->GetScenario(), nullptr);
+      EXPECT_EQ(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::CreateObjectFromLib));
+      EXPECT_EQ(view->Selected(), placed);
+      EXPECT_EQ(placed->GetOwner(), child ? b : nullptr);
+      VK_ZINDEX key;
+      EXPECT_FALSE(win->GetZOrder()->GetOrder(static_cast<VK_GELEMENT*>(placed->First()), key));
+      EXPECT_EQ(win->GetZOrder()->Objects(), 4u);  // A, B, B1, C
+      send(VK_SC_MOVE, {200, 300});
+      send(VK_SC_MOVE, {230, 320});
+      const VK_RECTANGLE c = placed->FullCover();
+      EXPECT_EQ(VK_POINT((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2), VK_POINT(230, 320));
+      win->NoteChanges();
+      EXPECT_EQ(win->GetHistory()->UndoSteps(), 0u);
+
+      switch (end) {
+        case Fix: send(VK_SC_LEFT, {230, 320}); break;
+        case RightClick: send(VK_SC_RIGHT, {230, 320}); break;
+        case Esc:
+          WinSetFocus(HWND_DESKTOP, win->GetHandle());
+          script("key esc\n");
+          run();
+          break;
+        case Frozen:
+          root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::MoveRow]);
+          run();
+          break;
+        case Undone:
+          EXPECT_FALSE(win->Undo());  // nothing was done before
+          break;
+      }
+      WinSetFocus(HWND_DESKTOP, win->GetHandle());
+      win->NoteChanges();
+      EXPECT_EQ(root->GetWorkObject(), nullptr);
+      EXPECT_FALSE(win->AreControlsHidden());
+      expectIndexAgrees();
+      expectScreenIsAFreshRepaint();
+      if (end == Fix) {
+        ASSERT_EQ(win->GetHistory()->UndoSteps(), 1u);
+        EXPECT_EQ(shapeOf(*win->GetPaper()), child ? "A,B(Tree(leaf),B1),C" : "A,B(B1),Tree(leaf),C");
+        EXPECT_EQ(win->GetZOrder()->Objects(), 6u);
+        EXPECT_EQ(root->GetCurrentObject(), placed);
+        EXPECT_EQ(win->GetPaper()->GetCurrent(), placed);
+        EXPECT_EQ(view->Selected(), placed);
+        ASSERT_NE(root->GetScenario(), nullptr);
+        EXPECT_EQ(root->GetScenario()->handler, VkScenarioHandler(&VK_ROOT_EDITOR::EditContains));
+        ASSERT_NE(root->GetObjectEditor(), nullptr);
+        const VK_RECTANGLE f = placed->FullCover();
+        EXPECT_EQ(VK_POINT((f.x1 + f.x2) / 2, (f.y1 + f.y2) / 2), VK_POINT(230, 320));
+        expectReadPicturePaintsTheSame();
+        ASSERT_TRUE(win->Undo());
+        EXPECT_FALSE(win->CanUndo());
+        SCOPED_TRACE("undone");
+      } else {
+        EXPECT_FALSE(win->CanUndo());
+        EXPECT_EQ(b->IsCollapsed(), 1);
+        EXPECT_EQ(view->VerticalBar()->Machine().entries, 3u);  // A, B folded, C
+        // An undo goes on editing where the history says; the rest leave B chosen and nothing
+        // running.
+        if (end != Undone) {
+          EXPECT_EQ(root->GetCurrentObject(), b);
+          EXPECT_TRUE(view->SelectionPath() == path);
+          EXPECT_EQ(win->GetPaper()->GetCurrent(), b);
+          EXPECT_TRUE(screen() == before) << "the screen is not as before the command";
+        }
+      }
+      EXPECT_TRUE(picture() == states[0]);
+      EXPECT_EQ(shapeOf(*win->GetPaper()), "A,B(B1),C");
+      expectIndexAgrees();
+      expectScreenIsAFreshRepaint();
+      // The browser shows objects of the picture only.
+      std::vector<VK_GOBJECT*> all;
+      preorder(*win->GetPaper(), all);
+      for (VK_GOBJECT* o : view->SelectionPath()) EXPECT_NE(std::find(all.begin(), all.end(), o), all.end());
+      expectReadPicturePaintsTheSame();
+      if (end == Fix) {
+        ASSERT_TRUE(win->Redo());
+        EXPECT_EQ(shapeOf(*win->GetPaper()), child ? "A,B(Tree(leaf),B1),C" : "A,B(B1),Tree(leaf),C");
+        expectIndexAgrees();
+        expectScreenIsAFreshRepaint();
+      }
+      root->FreezScenario(&VK_ROOT_EDITOR::table()[VK_ROOT_EDITOR::EditObjectsRow]);
+    }
 }
 
 // Each creation, however many clicks it takes, is one step: one undo takes the new element or

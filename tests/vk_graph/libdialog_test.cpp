@@ -166,6 +166,57 @@ TEST_F(Dialogs, EnterAndDoubleClickTakeTheDialogsChoice) {
   }
 }
 
+// The creators open on the first name, its preview shown without any input, so that Enter
+// creates at once; an empty library leaves nothing chosen, and Enter creates nothing.
+TEST_F(Dialogs, CreatorOpensOnTheFirstName) {
+  VK_ELEMENT_LIB elements("e.ael");
+  VK_OBJECT_LIB objects("o.aol");
+  {
+    std::unique_ptr<VK_GELEMENT> a(element(30, 90, "tall")), b(element(90, 30, "wide"));
+    ASSERT_TRUE(elements.AddElement("a tall", *a));
+    ASSERT_TRUE(elements.AddElement("b wide", *b));
+    std::unique_ptr<VK_GOBJECT> o(modeltest::object({element(40, 40, "square")}));
+    o->SetName(VK_STRING("Square"));
+    ASSERT_TRUE(objects.AddObject("Square", *o));
+  }
+  VK_ELEMENT_LIB noElements("none.ael");
+  VK_OBJECT_LIB noObjects("none.aol");
+  struct Case {
+    const char* what;
+    VK_LIBRARY_CREATOR* creator;
+    const char* created;  // the name of the shape Enter creates; null: none
+  };
+  const Case cases[] = {
+      {"elements", new VK_ELEMENT_CREATOR(&elements), "tall"},
+      {"objects", new VK_OBJECT_CREATOR(&objects), "Square"},
+      {"no elements", new VK_ELEMENT_CREATOR(&noElements), nullptr},
+      {"no objects", new VK_OBJECT_CREATOR(&noObjects), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<VK_FRAME> f(frame(c.creator, "Get from lib", 268, 181));
+    f->SetParentWindow(owner_.get());
+    ASSERT_TRUE(f->SystemCreate());
+    run();
+    // The timer's tick shows the preview; Enter then creates (Esc ends a dialog Enter left open).
+    script("wait 200\nkey enter\nwait 300\nkey esc\n");
+    std::unique_ptr<VK_EVENT> result(f->RunModal(owner_.get()));
+    EXPECT_EQ(c.creator->PreviewLoads(), c.created ? 1u : 0u);
+    if (!c.created) {
+      EXPECT_EQ(c.creator->NameList()->GetSelectedIndex(), VK_LIST_BOX::NotFound);
+      EXPECT_FALSE(result);
+      continue;
+    }
+    EXPECT_EQ(c.creator->PreviewIndex(), 0u);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->id, 5);
+    ASSERT_TRUE(result->data);
+    const VK_STRING name = result->data->IsKindOf(VK_GOBJECT::Id) ? static_cast<VK_GOBJECT*>(result->data)->GetName()
+                                                                  : static_cast<VK_GELEMENT*>(result->data)->GetName();
+    EXPECT_EQ(name, VK_STRING(c.created));
+  }
+}
+
 // The preview follows the selection through the 50 ms timer, loading only when it changes.
 TEST_F(Dialogs, CreatorPreviewsTheSelectionAndHandsOutTheShape) {
   VK_ELEMENT_LIB lib("e.ael");

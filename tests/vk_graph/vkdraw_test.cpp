@@ -18,6 +18,8 @@
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
+#include "model_test.h"
+#include "vk_olib.h"
 #include "vk_pictf.h"
 #include "vk_test.h"
 
@@ -157,6 +159,61 @@ TEST(Vkdraw, EscCancelsAScenarioUnderWayAsARightClickDoes) {
     }
     EXPECT_TRUE(samePixels("esc.png", "right.png"));
   }
+}
+
+// "Add brother from lib" in the object browser of the sample square: the dialog opens on the
+// library's first name and Enter takes it; the object follows the pointer and a left click
+// fixes it with its centre there, after the square's object (Ctrl+Z takes it away again); a
+// right click or Esc gives it up: the picture is stored as without the command, byte for byte,
+// the screen is the same either way and the window is back to plain editing (a right click on
+// the empty workplace opens its menu).
+TEST(Vkdraw, ObjectFromTheLibraryIsPlacedWhereTheUserClicks) {
+  vktest::TempDir dir;
+  {
+    VK_OBJECT_LIB lib("default.aol");
+    std::unique_ptr<VK_GOBJECT> tree(modeltest::object({modeltest::rectangle(0, 0, 40, 60)}));
+    tree->SetName(VK_STRING("Tree"));
+    tree->AppendSubObject(modeltest::object({modeltest::rectangle(50, 0, 70, 20)}));
+    ASSERT_TRUE(lib.AddObject("Tree", *tree));
+  }
+  // Headless, the browser's label of the square's object lies at (96, 384) of the editor window.
+  const std::string start = "wait 50\nidle\nclick 2 " + at(96, 384) +
+                            "\nidle\nchoose \"Add brother from lib\"\nidle\nwait 200\nkey enter\nidle\nmove " +
+                            at(620, 400) + "\nidle\nmove " + at(650, 420) + "\nidle\n";
+  const std::string after = "snapshot END.png\nclick 2 " + at(950, 700) + "\nidle\nlocate \"Object\"\nkey esc\nidle\n";
+  struct Case {
+    const char* name;
+    std::string steps;
+  };
+  const Case cases[] = {
+      {"plain", "wait 50\nidle\n"},
+      {"fixed", start + "click 1 " + at(650, 420) + "\nidle\n"},
+      {"undone", start + "click 1 " + at(650, 420) + "\nidle\nkey z ctrl\nidle\n"},
+      {"right", start + "click 2 " + at(650, 420) + "\nidle\n" + after},
+      {"esc", start + "key esc\nidle\n" + after},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string steps = c.steps;
+    if (steps.find("END") != std::string::npos) steps.replace(steps.find("END"), 3, c.name);
+    std::ofstream(std::string(c.name) + ".pms") << steps;
+    std::string out;
+    const int status = run(kDraw + " --script " + c.name + ".pms --save " + c.name + ".vkp", out);
+    const std::vector<uint8_t> err = vktest::readFile("err.txt");
+    EXPECT_EQ(status, 0) << std::string(err.begin(), err.end());
+  }
+  VK_SLIST objects;
+  ASSERT_EQ(VkLoadPicture("fixed.vkp", objects), VK_PICTURE_OK);
+  ASSERT_EQ(objects.Entries(), 2u);
+  const VK_GOBJECT* placed = static_cast<VK_GOBJECT*>(objects.Last());
+  EXPECT_EQ(placed->GetName(), VK_STRING("Tree"));
+  EXPECT_EQ(placed->GetSubObjects().Entries(), 1u);
+  const VK_RECTANGLE r = placed->FullCover();
+  EXPECT_EQ(VK_POINT((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2), VK_POINT(650, 420));
+  objects.ClearAndDestroy();
+  for (const char* given : {"undone", "right", "esc"})
+    EXPECT_TRUE(vktest::readFile(std::string(given) + ".vkp") == vktest::readFile("plain.vkp")) << given;
+  EXPECT_TRUE(samePixels("esc.png", "right.png"));
 }
 
 // A vertex deleted from the roof of the sample house (which makes the roof's cover and the

@@ -212,6 +212,9 @@ VK_GOBJECT_EDITOR* VK_ROOT_EDITOR::GetEditorFor(const VK_GOBJECT* o) const {
 VK_POINT VK_ROOT_EDITOR::GetCurrentSenter() const { return current ? centreOf(current->FullCover()) : VK_POINT(); }
 
 void VK_ROOT_EDITOR::SetCurrentObject(const VK_GOBJECT* o) {
+  // The library object being placed is the current one once it is fixed; asking for it before
+  // (the browser shows it already) lets the placement go on.
+  if (o && o == workObject && placing()) return;
   const bool editing = GetScenario() && GetScenario()->handler == VkScenarioHandler(&VK_ROOT_EDITOR::EditContains);
   RemoveScenario();
   current = const_cast<VK_GOBJECT*>(o);
@@ -227,7 +230,7 @@ void VK_ROOT_EDITOR::AddNewObject(VK_GOBJECT* o) {
 void VK_ROOT_EDITOR::AddObjectFromLib(VK_GOBJECT* owner, VK_GOBJECT* libObject, vk_boolean flag) {
   RemoveScenario();
   current = owner;
-  delete workObject;
+  if (workObject != libObject) giveUpPlacement();
   workObject = libObject;
   base1 = flag;
   DirectUse(VkScenarioHandler(&VK_ROOT_EDITOR::CreateObjectFromLib), kNoPoint);
@@ -590,6 +593,31 @@ void placeInTree(VK_SLIST& paper, VK_GOBJECT* after, VK_GOBJECT* o, bool exact) 
 
 }  // namespace
 
+bool VK_ROOT_EDITOR::placing() const {
+  const EDIT_SCENARIO* rec = GetScenario();
+  return rec && rec->handler == VkScenarioHandler(&VK_ROOT_EDITOR::CreateObjectFromLib);
+}
+
+// The browser files a library object into the tree before it is placed: given up, it leaves the
+// tree (and the browser's path) again before it is destroyed, and the index never keeps it.
+void VK_ROOT_EDITOR::giveUpPlacement() {
+  if (!workObject) return;
+  VK_GOBJECT* o = workObject;
+  workObject = nullptr;
+  if (window) window->GetZOrder()->Remove(o);
+  VK_SLIST* paper = window ? window->GetPaper() : nullptr;
+  if (paper && inTree(*paper, o)) {
+    if (view) {
+      view->WithdrawObject(o);
+    } else if (VK_GOBJECT* owner = o->GetOwner()) {
+      owner->RemoveSubObject(o);
+    } else {
+      paper->RemoveReference(o);
+    }
+  }
+  delete o;
+}
+
 unsigned long VK_ROOT_EDITOR::CreateObjectFromLib(unsigned long code, const VK_POINT& p, const HIT_RESULT&) {
   EDIT_SCENARIO* rec = GetScenario();
   switch (code) {
@@ -624,9 +652,17 @@ unsigned long VK_ROOT_EDITOR::CreateObjectFromLib(unsigned long code, const VK_P
     }
     case VK_SC_FINISH:
     case VK_SC_RIGHT:
-      dropWork();
+      outline(workObject);
+      giveUpPlacement();
       return VK_SR_COMMIT;
     case VK_SC_STOP:
+      // Ended by something else (another scenario, an undo, a new picture): given up as a right
+      // click gives it up. Whether the outline is still drawn depends on who ended it; a
+      // repaint of its place takes it away in either case.
+      if (workObject) {
+        invalidate(workObject->FullCover());
+        giveUpPlacement();
+      }
       if (window) window->ShowAllControl();
       return VK_SR_COMMIT;
     case VK_SC_ERASE:

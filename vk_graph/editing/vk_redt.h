@@ -88,6 +88,11 @@ class VK_GRAPH_API VK_ROOT_EDITOR : public VK_GRAPHICAL_EDITOR {
   // The working copy's outline erased, the copy taken over by the current object (cover, index,
   // screen) and destroyed.
   void commitWork();
+  // Whether the running scenario places a library object.
+  bool placing() const;
+  // The library object being placed taken out of the picture's tree and index (where the
+  // browser filed it) and destroyed.
+  void giveUpPlacement();
   // Codes 5 and 6: mark flag and outline off or on.
   unsigned long toggleWork(bool show);
   void invalidate(VK_RECTANGLE r) const;

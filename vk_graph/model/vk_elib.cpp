@@ -468,6 +468,10 @@ VK_LIST_BOX* VK_LIBRARY_CREATOR::NameList() const { return static_cast<VK_LIST_B
 
 vk_boolean VK_LIBRARY_CREATOR::FinishCreate() {
   vk_boolean ok = VK_FRAME_CLIENT::FinishCreate();
+  // The first name is chosen from the start, so that Enter creates at once; the timer's first
+  // tick shows its preview.
+  VK_LIST_BOX* list = NameList();
+  if (list && list->Entries() > 0 && list->GetSelectedIndex() == VK_LIST_BOX::NotFound) list->Select(0);
   StartTimer(TimerId, TimerPeriod);
   return ok;
 }

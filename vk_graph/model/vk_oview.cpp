@@ -182,7 +182,8 @@ class VK_NAME_FIELD : public VK_ENTRY_FIELD {
 
 VK_OBJECT_VIEW::VK_OBJECT_VIEW(VK_OBJECT_PAPER* p)
     : paper(p), h(13), q(3), rh(19), origin(4, 0), dragState(NotDragging), hook(nullptr), zorder(nullptr),
-      library(nullptr), libraryDialog(nullptr), retiredField(nullptr), measureSpace(nullptr) {
+      library(nullptr), libraryDialog(nullptr), libObject(nullptr), libSelected(nullptr), libSelectedFolded(0),
+      retiredField(nullptr), measureSpace(nullptr) {
   auto* vertical = new VK_SCROLLBAR(0, VK_POINT(200, 15), 200, 0, 0, 0, 1);
   auto* horizontal = new VK_SCROLLBAR(1, VK_POINT(0, 0), 200, 0, 0, 0, 1);
   vertical->ChangeResiver(this);
@@ -647,6 +648,9 @@ vk_boolean VK_OBJECT_VIEW::AddObjectFromLib(VK_OBJECT*, VK_EVENT* event, unsigne
   if (!result || !result->data || !result->data->IsKindOf(VK_GOBJECT::Id)) return 1;
   // The event keeps its data; the tree takes a copy of its own.
   auto* o = static_cast<VK_GOBJECT*>(result->data->Duplicate());
+  libObject = o;
+  libSelected = s;
+  libSelectedFolded = s->IsCollapsed();
   if (command == ChildFromLib) {
     s->PrependSubObject(o);
     s->SetCollapsed(0);
@@ -662,6 +666,25 @@ vk_boolean VK_OBJECT_VIEW::AddObjectFromLib(VK_OBJECT*, VK_EVENT* event, unsigne
   repaint();
   if (hook) hook->AddObjectFromLib(o, s, command);
   return 1;
+}
+
+void VK_OBJECT_VIEW::WithdrawObject(VK_GOBJECT* o) {
+  if (!o || !paper) return;
+  VK_GOBJECT* owner = o->GetOwner();
+  VK_GOBJECT* before = nullptr;
+  VK_SLIST_ITERATOR it(owner ? owner->GetSubObjects() : static_cast<const VK_SLIST&>(*paper));
+  for (VK_OBJECT* x = it(); x && x != o; x = it()) before = static_cast<VK_GOBJECT*>(x);
+  VK_GOBJECT* back = before ? before : owner;
+  const bool selectedInside = std::any_of(selection.begin(), selection.end(),
+                                          [o](const VK_GOBJECT* x) { return o->IsContains(x, 1); });
+  takeOut(o);
+  if (o == libObject && back && back == libSelected) back->SetCollapsed(libSelectedFolded);
+  if (o == libObject) libObject = libSelected = nullptr;
+  if (paper->GetCurrent() && o->IsContains(paper->GetCurrent(), 1)) paper->SetCurrent(back);
+  recalcBars();
+  originFromBars();
+  if (selectedInside) CorrectBranch(back);
+  repaint();
 }
 
 // ---- Pointer input

@@ -94,7 +94,10 @@ class VK_GRAPH_API VK_BROWSER_HOOK {
   virtual void BuildNewObject(VK_GOBJECT* o, VK_GOBJECT* selected);
   // An empty object was added (command 258 child, 259 brother of selected).
   virtual void AddNewObject(VK_GOBJECT* o, VK_GOBJECT* selected, unsigned short command);
-  // An object from the library was added (command 262 child, 263 brother of selected).
+  // An object from the library was added (command 262 child, 263 brother of selected). The
+  // browser has filed it into the tree and the index; the editor window may take it out of the
+  // index again while the user places it, and hand it back with WithdrawObject when the user
+  // gives it up.
   virtual void AddObjectFromLib(VK_GOBJECT* o, VK_GOBJECT* selected, unsigned short command);
   // The user selected o in the browser (also after a drag).
   virtual void SelectObject(VK_GOBJECT* o);
@@ -148,6 +151,10 @@ class VK_GRAPH_API VK_OBJECT_VIEW : public VK_TOOL_BOX_CLIENT {
   void PaintPageBox(VK_PSPACE& ps) const;
   void SelectObject(VK_GOBJECT* o);
   void AddBrotherToCurrent(VK_GOBJECT* o);
+  // Takes o and its subtree out of the tree, as if they had never been added; the caller owns
+  // o. The object before it in its list, else its owner, is selected again; after a library
+  // object the last "from lib" command added, its owner's branch is folded as it was.
+  void WithdrawObject(VK_GOBJECT* o);
   // Finishes a pending name entry: its text becomes the selected object's name.
   void CorrectName();
 
@@ -221,6 +228,11 @@ class VK_GRAPH_API VK_OBJECT_VIEW : public VK_TOOL_BOX_CLIENT {
   VK_QTREE* zorder;
   VK_OBJECT_LIB* library;
   VK_FRAME* libraryDialog;
+  // The object the last "from lib" command added, the object selected then and whether that
+  // one was folded (a new child unfolds it), for WithdrawObject.
+  VK_GOBJECT* libObject;
+  VK_GOBJECT* libSelected;
+  vk_boolean libSelectedFolded;
   // A finished name field: it may still be running the handler that finished it, so it goes
   // only with the next one.
   VK_WINDOW* retiredField;

@@ -74,15 +74,22 @@ const VK_RECTANGLE VK_GEDITOR_INTERFACE::PaperRectangle(0, 0, 2599, 2199);
 VK_GEDITOR_INTERFACE* VK_GEDITOR_INTERFACE::current = nullptr;
 
 // What the object browser tells the window: a selected or new object becomes the one edited,
-// a reordered tree is painted again. The browser files objects into the index itself.
+// a library object is placed with the pointer, a reordered tree is painted again. The browser
+// files objects into the index itself.
 class VK_GEDITOR_INTERFACE::BrowserHook : public VK_BROWSER_HOOK {
  public:
   explicit BrowserHook(VK_GEDITOR_INTERFACE* w) : window(w) {}
   void BuildNewObject(VK_GOBJECT*, VK_GOBJECT*) override {}
   void AddNewObject(VK_GOBJECT* o, VK_GOBJECT*, unsigned short) override { edit(o); }
-  void AddObjectFromLib(VK_GOBJECT* o, VK_GOBJECT*, unsigned short) override {
-    edit(o);
-    window->Invalidate();
+  // The object stays in the tree where the browser put it, but leaves the index while it
+  // follows the pointer (it is moved, and is not painted in its saved place); the root editor
+  // files it again where the user fixes it, or takes it out of the tree when the user gives up.
+  void AddObjectFromLib(VK_GOBJECT* o, VK_GOBJECT* selected, unsigned short command) override {
+    if (!o) return;
+    window->zorder->Remove(o);
+    window->AddObjectFromLib(o, selected, command == VK_OBJECT_VIEW::ChildFromLib ? 1 : 0);
+    // The keys go where the placement is (Esc gives it up), not to the browser it hides.
+    if (window->GetHandle()) WinSetFocus(HWND_DESKTOP, window->GetHandle());
   }
   void SelectObject(VK_GOBJECT* o) override {
     if (o && o != window->ownRoot->GetCurrentObject()) window->SelectObject(o);
@@ -355,6 +362,9 @@ void VK_GEDITOR_INTERFACE::look() {
 }
 
 bool VK_GEDITOR_INTERFACE::creationUnderWay() const {
+  // A library object being placed is in the tree already when the browser added it.
+  const EDIT_SCENARIO* r = ownRoot ? ownRoot->GetScenario() : nullptr;
+  if (r && r->handler == VkScenarioHandler(&VK_ROOT_EDITOR::CreateObjectFromLib)) return true;
   VK_GOBJECT_EDITOR* objects = ownRoot ? ownRoot->GetObjectEditor() : nullptr;
   const EDIT_SCENARIO* o = objects ? objects->GetScenario() : nullptr;
   if (!o) return false;
