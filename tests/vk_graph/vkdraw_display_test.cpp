@@ -25,13 +25,14 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// The editor window; the desktop adds the frame's title and menu bar above it.
+// The editor window; the desktop adds the frame's title and menu bar above it and the status
+// line below it.
 constexpr int kWidth = 600, kHeight = 400;
 const std::string kSize = std::to_string(kWidth) + "x" + std::to_string(kHeight);
 
 struct Step {
   enum Kind { Click, Move, Choose, Key, Type } kind;
-  int button = 0, x = 0, y = 0;  // desktop pixels, y up (headless: editor-window pixels)
+  int button = 0, x = 0, y = 0;  // editor-window pixels, y up (script coordinates)
   std::string text;              // item text, script key, or typed text
   std::string xkey;              // xdotool key
 };
@@ -112,8 +113,14 @@ class OnDisplay {
     std::vector<std::string> argv{kDraw, "--sdl", "--size", kSize};
     argv.insert(argv.end(), args.begin(), args.end());
     EXPECT_TRUE(x_.xdotool({"mousemove", "--sync", "639", "479"}));
-    if (!app_.start(argv, env, true) || !app_.waitFor("ready editor at 0 0", 20000)) {
+    std::string ready;
+    if (!app_.start(argv, env, true) || !app_.waitFor("ready editor at ", 20000, &ready)) {
       ADD_FAILURE() << "vkdraw did not come up on " << x_.display();
+      return false;
+    }
+    // Where the editor window's corner is on the desktop: the steps are its pixels.
+    if (std::sscanf(ready.c_str() + ready.find("ready editor at ") + 16, "%d %d", &ox_, &oy_) != 2) {
+      ADD_FAILURE() << ready;
       return false;
     }
     if (!x_.findWindow("vkdraw", &g_, 5000)) {
@@ -122,8 +129,8 @@ class OnDisplay {
     }
     EXPECT_EQ(g_.width, kWidth);
     EXPECT_EQ(g_.height, h_.screen.height);
-    lastX_ = 639 - g_.x;
-    lastY_ = g_.y + h_.screen.height - 1 - 479;
+    lastX_ = 639 - g_.x - ox_;
+    lastY_ = g_.y + h_.screen.height - 1 - 479 - oy_;
     return g_.width == kWidth && g_.height == h_.screen.height;
   }
 
@@ -172,7 +179,7 @@ class OnDisplay {
   // Waits until the screen equals the headless run's last one; the differing pixels.
   int compare(const std::string& tag) {
     const vktest::Area desktop{g_.x, g_.y, kWidth, h_.screen.height};
-    const vktest::Area pointer{g_.x + kAway.x - 16, g_.y + h_.screen.height - 1 - kAway.y - 32, 48, 64};
+    const vktest::Area pointer{g_.x + ox_ + kAway.x - 16, g_.y + h_.screen.height - 1 - oy_ - kAway.y - 32, 48, 64};
     vktest::Picture seen;
     const int differing = x_.awaitRegion(desktop, h_.screen, 8000, pointer, &seen);
     if (differing) vktest::keepPictures(tag, vktest::crop(seen, desktop), h_.screen);
@@ -209,7 +216,8 @@ class OnDisplay {
     if (dx == lastX_ && dy == lastY_) return {};
     lastX_ = dx;
     lastY_ = dy;
-    return {"mousemove", "--sync", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
+    return {"mousemove", "--sync", std::to_string(g_.x + ox_ + dx),
+            std::to_string(g_.y + h_.screen.height - 1 - oy_ - dy)};
   }
 
   vktest::XvfbSession& x_;
@@ -217,6 +225,7 @@ class OnDisplay {
   vktest::Child app_;
   vktest::WindowGeometry g_;
   int lastX_ = 0, lastY_ = 0;
+  int ox_ = 0, oy_ = 0;  // the editor window's lower-left corner on the desktop
   unsigned long buttons_ = 0;  // button presses and releases sent
 };
 

@@ -24,8 +24,9 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// Headless, the editor window's lower-left corner is the desktop's (the program says so).
-const int kX = 0, kY = 0;
+// Script coordinates are editor-window pixels. On the desktop, and so in snapshots, the editor
+// window's lower-left corner is at (kX, kY), above the status line (the program says so).
+const int kX = 0, kY = 20;
 
 int run(const std::string& command, std::string& out) {
   const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";
@@ -58,7 +59,7 @@ bool painted(const std::string& png, int x, int y, uint32_t background) {
   return false;
 }
 
-std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   vktest::TempDir dir;
