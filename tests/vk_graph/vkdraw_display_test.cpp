@@ -129,9 +129,30 @@ class OnDisplay {
     }
     EXPECT_EQ(g_.width, kWidth);
     EXPECT_EQ(g_.height, h_.screen.height);
+    height_ = g_.height;
     lastX_ = 639 - g_.x - ox_;
-    lastY_ = g_.y + h_.screen.height - 1 - 479 - oy_;
+    lastY_ = g_.y + height_ - 1 - 479 - oy_;
     return g_.width == kWidth && g_.height == h_.screen.height;
+  }
+
+  // The user sizes the window (its top-left corner stays); the steps after it address the
+  // editor window as before, from its lower-left corner.
+  bool resize(int width, int height) {
+    if (!x_.xdotool({"windowsize", "--sync", g_.id, std::to_string(width), std::to_string(height)})) return false;
+    lastY_ += height - height_;
+    g_.width = width;
+    height_ = g_.height = height;
+    return true;
+  }
+
+  // The window's bottom `rows` rows on the screen, once they equal `expected` (at most 8 s);
+  // the differing pixels.
+  int compareBottom(int rows, const vktest::Picture& expected) {
+    const vktest::Area bottom{g_.x, g_.y + height_ - rows, g_.width, rows};
+    vktest::Picture seen;
+    const int differing = x_.awaitRegion(bottom, expected, 8000, vktest::Area(), &seen);
+    if (differing) vktest::keepPictures("vkdraw-bottom", vktest::crop(seen, bottom), expected);
+    return differing;
   }
 
   // Plays the steps. After a click the program is waited for until it has handled it (it
@@ -216,8 +237,7 @@ class OnDisplay {
     if (dx == lastX_ && dy == lastY_) return {};
     lastX_ = dx;
     lastY_ = dy;
-    return {"mousemove", "--sync", std::to_string(g_.x + ox_ + dx),
-            std::to_string(g_.y + h_.screen.height - 1 - oy_ - dy)};
+    return {"mousemove", "--sync", std::to_string(g_.x + ox_ + dx), std::to_string(g_.y + height_ - 1 - oy_ - dy)};
   }
 
   vktest::XvfbSession& x_;
@@ -226,6 +246,7 @@ class OnDisplay {
   vktest::WindowGeometry g_;
   int lastX_ = 0, lastY_ = 0;
   int ox_ = 0, oy_ = 0;  // the editor window's lower-left corner on the desktop
+  int height_ = 0;       // the window's height now
   unsigned long buttons_ = 0;  // button presses and releases sent
 };
 
@@ -267,6 +288,45 @@ TEST(VkdrawOnTheDisplay, TheMenuBarTakesAClickRightAfterStart) {
   ASSERT_TRUE(d.start({}));
   ASSERT_TRUE(d.play(steps));
   EXPECT_EQ(d.compare("vkdraw-menu-bar"), 0) << "the menu did not open as headless";
+}
+
+// Sized smaller by the user, the window keeps its status line along its bottom, under the editor
+// window, and the line goes on showing the hints: its strip looks as that of a window made at
+// the new size, headless, after the same input, which shows the hint of the line under the
+// pointer.
+TEST(VkdrawOnTheDisplay, TheStatusLineStaysAtTheBottomWhenTheWindowIsSized) {
+  constexpr int kNewWidth = 500, kNewHeight = 360, kStrip = 20;
+  // The sample square's bottom line, (250, 100) to (450, 100), under the pointer once the square
+  // is being edited.
+  const std::vector<Step> steps = {click(1, 350, 200), move(300, 100)};
+  vktest::TempDir dir;
+  Headless h;
+  ASSERT_TRUE(runHeadless({kAway}, {}, &h));
+
+  // Headless at the size the window will have: the editor window is what the frame leaves.
+  std::string script = scriptOf(steps, "small.png");
+  script += "text 10 -10\n";
+  vktest::writeFile("small.pms", std::vector<uint8_t>(script.begin(), script.end()));
+  const int editorHeight = kNewHeight - (h.screen.height - kHeight);
+  std::string out;
+  ASSERT_TRUE(vktest::runCapture({kDraw, "--size", std::to_string(kNewWidth) + "x" + std::to_string(editorHeight),
+                                  "--script", "small.pms"},
+                                 vktest::environmentFor(""), &out, 60000))
+      << out;
+  ASSERT_NE(out.find("text at 10 -10 \"To freez line scenario click right mouse button\""), std::string::npos) << out;
+  const vktest::Picture small = vktest::readPng("small.png");
+  ASSERT_EQ(small.width, kNewWidth);
+  ASSERT_EQ(small.height, kNewHeight);
+  const vktest::Picture strip = vktest::crop(small, vktest::Area{0, kNewHeight - kStrip, kNewWidth, kStrip});
+
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  OnDisplay d(x, h);
+  ASSERT_TRUE(d.start({}));
+  ASSERT_TRUE(d.resize(kNewWidth, kNewHeight));
+  ASSERT_TRUE(d.play(steps));
+  EXPECT_EQ(d.compareBottom(kStrip, strip), 0) << "the status line differs from that of a window made at this size";
 }
 
 // Pixels of `got` that are not `want` within antialiasing: a pixel passes when each of its
