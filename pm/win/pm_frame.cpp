@@ -135,7 +135,7 @@ POINTL minimumSize(const Window* w) {
   Metrics m = metricsFor(w->frameFlags);
   LONG buttons = 0;
   for (const ButtonPlace& b : buttonsOf(w)) buttons += b.rc.xRight - b.rc.xLeft + 1;
-  return POINTL{std::max<LONG>(80, 2 * m.border + buttons + 48), 2 * m.border + m.title + m.menu + 10};
+  return POINTL{std::max<LONG>(80, 2 * m.border + buttons + 48), 2 * m.border + m.title + m.menu + m.status + 10};
 }
 
 void setRgb(cairo_t* cr, uint32_t rgb) {

@@ -231,6 +231,12 @@ TEST_F(FrameControls, StatusLineKeepsToTheBottomUnderTheClient) {
   // The client above it is untouched by the strip.
   EXPECT_EQ(px(20 + 100, 10 + 23), 0x0000FFu);
 
+  // Held at the smallest size, the frame keeps its status line and a little client.
+  script("press 1 200 189\nmove 200 0\nrelease 1");
+  run();
+  EXPECT_EQ(pos(f), (std::vector<LONG>{20, 10, 360, 55}));
+  expectLaidOut("at the smallest size");
+
   ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE));
   EXPECT_FALSE(WinIsWindowVisible(status));
   ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE));
