@@ -3,7 +3,9 @@
 //
 // A frame is a top-level window (a child of the desktop, so that it can be found there under
 // its id), owned by its parent window and placed relative to the parent's lower-left corner.
-// Its client is its child under FID_CLIENT and fills it inside the border and title bar.
+// Its client is its child under FID_CLIENT and fills it inside the border and title bar (and
+// above the status line of a frame made with FCF_STATUSLINE, whose text the platform's
+// FID_STATUSLINE child holds).
 //
 // Modal dialogs: RunModal opens the frame owned by a window, disables that window and runs a
 // nested message loop until the client ends the dialog (EndDialog), with an event as its

@@ -8,13 +8,17 @@
 // elements, navigate, help); a left click on an element edits it; a right click on an element
 // opens the "Element" menu, on a vertex or a line of the selected contour the contour's menu.
 // Choosing an item freezes ("pins") its scenario: a left click on a matching spot starts it.
+// The status line under the editor window shows the window's description: the hint of what
+// the pointer is over or of the scenario under way, and the window's own text when there is
+// none.
 //
 // With --script the input comes from an input script (headless unless --sdl is given) and the
 // program ends after its last line; --snapshot writes the desktop as a PNG at the end; --save
-// stores the picture and --export paints it at the end. Headless, the editor window's
-// lower-left corner is at desktop (0, 0) and its size is --size (1024x768 unless given), so
-// that script coordinates are editor-window pixels. When the window is up the program prints
-// "ready editor at X Y" with the desktop position of the editor window's lower-left corner.
+// stores the picture and --export paints it at the end. Headless, the editor window's size is
+// --size (1024x768 unless given), with the status line below it; script coordinates are
+// editor-window pixels (their origin is its lower-left corner). When the window is up the
+// program prints "ready editor at X Y" with the desktop position of the editor window's
+// lower-left corner.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,21 +63,62 @@ const hostcli::Program kProgram{
     "Draws and edits a picture file (a sample square without one) in the editor window.\n"
     "On the display by default; with --script the input comes from an input script, headless\n"
     "unless --sdl is given, and the program ends after the script. Headless, the editor window\n"
-    "is --size (1024x768 unless given) with its lower-left corner at desktop (0, 0).\n"
+    "is --size (1024x768 unless given); script coordinates are its pixels from its lower left.\n"
     "  --snapshot OUT.png   the screen as a PNG at the end\n"
     "  --save OUT.vkp       the picture stored at the end\n"
     "  --export OUT         the picture painted at the end (PNG, SVG or PDF by extension)\n"
     "Exits 1 when the picture cannot be read or an output written, 2 on a usage error or a\n"
     "malformed script.\n"};
 
-// The editor window of the program; it says where it is once it is up and keeps the recovery
-// copy while the picture has unsaved changes.
+// The editor window of the program; it says where it is once it is up, keeps the recovery
+// copy while the picture has unsaved changes, and tells its description (the hint of what the
+// pointer is over, or of the scenario under way) whenever it changes.
 class DrawWindow : public VK_GEDITOR_INTERFACE {
  public:
   static constexpr unsigned long ReadyTimer = 1, RecoveryTimer = 2, TitleTimer = 3;
   DrawWindow(const VK_VCOORD& position, vkdraw::Document& d) : VK_GEDITOR_INTERFACE(position), doc(d) {}
   // What runs once the window is up and has said so.
   std::function<void()> onReady;
+  // What hears the description when it has changed.
+  std::function<void(const char*)> onDescription;
+
+  // The window sets its description after every pointer event and as its navigation modes
+  // step, without showing it: it is looked at after each input that may have changed it.
+  vk_boolean MouseMove(const VK_POINT& p, unsigned short hit, unsigned short keys) override {
+    const vk_boolean r = VK_GEDITOR_INTERFACE::MouseMove(p, hit, keys);
+    TellDescription();
+    return r;
+  }
+  vk_boolean MouseButtonClick(unsigned short b, const VK_POINT& p, unsigned short hit, unsigned short keys) override {
+    const vk_boolean r = VK_GEDITOR_INTERFACE::MouseButtonClick(b, p, hit, keys);
+    TellDescription();
+    return r;
+  }
+  vk_boolean KeyboardEvent(unsigned short keys, unsigned char repeat, unsigned char scan, unsigned short ch,
+                           unsigned short vk) override {
+    const vk_boolean r = VK_GEDITOR_INTERFACE::KeyboardEvent(keys, repeat, scan, ch, vk);
+    TellDescription();
+    return r;
+  }
+  vk_boolean MouseWheel(const VK_POINT& p, short delta, unsigned short keys) override {
+    const vk_boolean r = VK_GEDITOR_INTERFACE::MouseWheel(p, delta, keys);
+    TellDescription();
+    return r;
+  }
+  // A description shown on purpose (a failure to start the help viewer) goes out at once.
+  void ShowDescription(const VK_STRING& text) override {
+    VK_GEDITOR_INTERFACE::ShowDescription(text);
+    TellDescription();
+  }
+
+  // Tells the description when it differs from the one told last.
+  void TellDescription() {
+    const char* text = GetDescription().Data();
+    if (!text) text = "";
+    if (told == text) return;
+    told = text;
+    if (onDescription) onDescription(text);
+  }
 
   // Shows the drawing whole: zoomed out until its objects fit the window with a margin (never
   // beyond one pixel a paper unit) and centred. A drawing that fits at one pixel a unit from
@@ -115,6 +160,7 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
     }
     if (id == TitleTimer) {
       doc.UpdateTitle();
+      TellDescription();
       return 1;
     }
     if (id != ReadyTimer) return VK_GEDITOR_INTERFACE::Timer(id);
@@ -129,6 +175,7 @@ class DrawWindow : public VK_GEDITOR_INTERFACE {
 
  private:
   vkdraw::Document& doc;
+  std::string told;
 };
 
 // The program's commands, from the menu bar and its keys.
@@ -152,11 +199,13 @@ class DrawMenuBar : public VK_MENU_BAR {
   }
 };
 
-// The main window: the menu bar and the file commands around the editor window.
+// The main window: the menu bar and the file commands around the editor window, and the status
+// line under it showing the editor window's description.
 class DrawFrame : public VK_FRAME {
  public:
   DrawFrame(const VK_VCOORD& at, DrawWindow* w, vkdraw::Document& d)
-      : VK_FRAME(at, "vkdraw", w, VK_FRAME::MainFlags), win(w), doc(d) {
+      : VK_FRAME(at, "vkdraw", w, VK_FRAME::MainFlags | FCF_STATUSLINE), win(w), doc(d) {
+    w->onDescription = [this](const char* text) { ShowStatus(text); };
     auto* bar = new DrawMenuBar();
     auto* file = new VK_VMENU();
     file->Append(new VK_MENU_ITEM("~New\tCtrl+N", CmdNew));
@@ -199,6 +248,11 @@ class DrawFrame : public VK_FRAME {
     };
   }
 
+  // The status line's text (code page 866, as the editor gives it).
+  void ShowStatus(const char* text) {
+    if (GetHandle()) WinSetWindowText(WinWindowFromID(GetHandle(), FID_STATUSLINE), text);
+  }
+
   vk_boolean Command(unsigned short id, unsigned short source) override {
     std::string why;
     switch (id) {
@@ -224,6 +278,7 @@ class DrawFrame : public VK_FRAME {
     }
     doc.UpdateTitle();
     WinSetFocus(HWND_DESKTOP, win->GetHandle());
+    win->TellDescription();
     return 1;
   }
 
@@ -373,6 +428,9 @@ LONG frameTop() {
   return 3 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
 }
 
+// The status line under the client.
+LONG statusLine() { return WinQuerySysValue(HWND_DESKTOP, SV_CYSTATUSLINE); }
+
 // The object browser floats over the editor window from its lower left. On a short window it
 // would reach above it, over the frame's menu bar, and take the clicks meant for the bar: it is
 // moved down (and on a very short window made shorter) to keep a margin below the window's top.
@@ -486,8 +544,9 @@ int main(int argc, char** argv) {
 
   if (script && kind == PMDISPLAY_AUTO) kind = PMDISPLAY_HEADLESS;
   // The desktop (our own, headless or in the display's window) is the editor window with the
-  // frame's sizing border and title above it; the frame is placed to fit it once it is made.
-  PMDISPLAYCONFIG cfg{kind, cx, cy + frameTop(), "vkdraw"};
+  // frame's sizing border and title above it and the status line below it; the frame is placed
+  // to fit it once it is made.
+  PMDISPLAYCONFIG cfg{kind, cx, cy + frameTop() + statusLine(), "vkdraw"};
   pmConfigureDisplay(&cfg);
   VK_APPLICATION app;
   if (!app.IsValid()) {
@@ -508,14 +567,20 @@ int main(int argc, char** argv) {
       return hostcli::kFailed;
     }
     {
-      // The editor window fills the desktop (our own, headless or in the display's window) from
-      // its lower-left corner, below the frame's title.
-      RECTL r{0, 0, cx, cy};
+      // The editor window fills the desktop (our own, headless or in the display's window)
+      // between the status line along its bottom and the frame's title and menu bar; the
+      // frame's sizing border lies beyond the desktop's edges.
+      RECTL r{0, statusLine(), cx, statusLine() + cy};
       WinCalcFrameRect(frame.GetHandle(), &r, FALSE);
       pmResizeDesktop(cx, r.yTop);
       WinSetWindowPos(frame.GetHandle(), HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                       SWP_MOVE | SWP_SIZE);
+      // Scripts address the editor window: their coordinates are its pixels.
+      POINTL origin{0, 0};
+      WinMapWindowPoints(win->GetHandle(), HWND_DESKTOP, &origin, 1);
+      pmSetInputScriptOrigin(origin.x, origin.y);
     }
+    win->TellDescription();
     keepBrowserOnEditor(win);
     // A picture opened shows whole (the sample stays where it is drawn).
     if (picture) win->ShowWholePicture();

@@ -78,12 +78,14 @@ PM_API ULONG pmQueryClock();
 #define SV_CYTITLEBAR 30
 #define SV_CXBORDER 31
 #define SV_CYMENU 32          // height of a frame's menu bar
+#define SV_CYSTATUSLINE 33    // height of a frame's status line (FCF_STATUSLINE)
 PM_API LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 
 // Input scripts: one event a line, run by the message loop as if a person typed and clicked.
 //   # comment                       blank lines and comments are skipped
-//   move X Y                        pointer to desktop (X, Y), origin lower left, y up
+//   move X Y                        pointer to desktop (X, Y), origin lower left, y up (the
+//                                   origin can be moved: pmSetInputScriptOrigin)
 //   press B [X Y] [MODS]            button down (B: 1 left, 2 right, 3 middle, or left/right/middle)
 //   release B [X Y] [MODS]          button up
 //   click B [X Y] [MODS]            press and release without moving
@@ -105,6 +107,8 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 //   locate "TEXT"                   once idle, prints 'menu item "TEXT" at X Y' (the item's
 //                                   middle, desktop coordinates) for the item choose would
 //                                   pick (of the innermost open popup menu or the menu bar)
+//   text X Y                        once idle, prints 'text at X Y "TEXT"': the text of the
+//                                   window at (X, Y) (code page 866 bytes, as the window holds it)
 //   quit                            posts WM_QUIT
 // MODS are shift, ctrl, alt (separate words or joined with '+'); they are held down around the
 // one event (key down before, key up after), so that modifier state follows key order.
@@ -116,6 +120,10 @@ PM_API BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 PM_API BOOL pmRunInputScript(const std::string& text, PCSZ name, ULONG flOptions,
                              std::string* errors);
 PM_API BOOL pmRunInputScriptFile(PCSZ path, ULONG flOptions, std::string* errors);
+// Script coordinates (pointer positions, snapshot areas, the places locate prints) are taken
+// from this desktop point instead of the desktop's lower-left corner: a program whose scripts
+// address one window sets it to that window's lower-left corner. Kept until set again.
+PM_API BOOL pmSetInputScriptOrigin(LONG x, LONG y);
 // The lines of the last script started that failed while running, "NAME:LINE: reason" each;
 // empty when none did.
 PM_API std::string pmInputScriptErrors();

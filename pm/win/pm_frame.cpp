@@ -23,6 +23,7 @@ struct Metrics {
   LONG border;
   LONG title;
   LONG menu;
+  LONG status;
 };
 
 Metrics metricsFor(ULONG fl) {
@@ -30,6 +31,7 @@ Metrics metricsFor(ULONG fl) {
   m.border = (fl & (FCF_SIZEBORDER | FCF_DLGBORDER)) ? 3 : (fl & FCF_BORDER) ? 1 : 0;
   m.title = (fl & FCF_TITLEBAR) ? ((fl & FCF_TOOLWINDOW) ? 13 : WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR)) : 0;
   m.menu = (fl & FCF_MENU) ? WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) : 0;
+  m.status = (fl & FCF_STATUSLINE) ? WinQuerySysValue(HWND_DESKTOP, SV_CYSTATUSLINE) : 0;
   return m;
 }
 
@@ -42,6 +44,22 @@ RECTL menuRect(const Window* w) {
   Metrics m = metricsFor(w->frameFlags);
   LONG top = w->cy - m.border - m.title;
   return RECTL{m.border, top - m.menu, w->cx - m.border, top};
+}
+
+// The status line's strip along the bottom, and inside its sunken edge the place of its text
+// control, with a margin so that the text stands clear of the edge.
+RECTL statusRect(const Window* w) {
+  Metrics m = metricsFor(w->frameFlags);
+  return RECTL{m.border, m.border, w->cx - m.border, m.border + m.status};
+}
+
+RECTL statusTextRect(const Window* w) {
+  RECTL r = statusRect(w);
+  r.xLeft += 5;
+  r.xRight = std::max(r.xLeft, r.xRight - 5);
+  r.yBottom += 2;
+  r.yTop = std::max(r.yBottom, r.yTop - 2);
+  return r;
 }
 
 bool isFrame(const Window* w) { return w && w->className == WC_FRAME; }
@@ -117,7 +135,7 @@ POINTL minimumSize(const Window* w) {
   Metrics m = metricsFor(w->frameFlags);
   LONG buttons = 0;
   for (const ButtonPlace& b : buttonsOf(w)) buttons += b.rc.xRight - b.rc.xLeft + 1;
-  return POINTL{std::max<LONG>(80, 2 * m.border + buttons + 48), 2 * m.border + m.title + m.menu + 10};
+  return POINTL{std::max<LONG>(80, 2 * m.border + buttons + 48), 2 * m.border + m.title + m.menu + m.status + 10};
 }
 
 void setRgb(cairo_t* cr, uint32_t rgb) {
@@ -237,6 +255,11 @@ void paintFrame(HWND hwnd) {
       paintButton(cr, s.surfH, offset(b.rc, o), b.kind, restoreSign, down);
     }
   }
+  if (m.status > 0 && !minimized(w)) {
+    // A line parts the strip from the client above; the strip itself is sunken.
+    RECTL sr = offset(statusRect(w), o);
+    bevel(cr, s.surfH, RECTL{sr.xLeft + 1, sr.yBottom + 1, sr.xRight - 1, sr.yTop - 1}, kShadow, kLight);
+  }
   cairo_destroy(cr);
   s.damage.unite(clip);
 }
@@ -313,6 +336,12 @@ void frameLayout(HWND frame) {
     RECTL mr = menuRect(w);
     WinSetWindowPos(menu, 0, mr.xLeft, mr.yBottom, mr.xRight - mr.xLeft, mr.yTop - mr.yBottom, SWP_MOVE | SWP_SIZE);
   }
+  w = win(frame);
+  HWND status = w ? WinWindowFromID(frame, FID_STATUSLINE) : 0;
+  if (status && (w->frameFlags & FCF_STATUSLINE)) {
+    RECTL sr = statusTextRect(w);
+    WinSetWindowPos(status, 0, sr.xLeft, sr.yBottom, sr.xRight - sr.xLeft, sr.yTop - sr.yBottom, SWP_MOVE | SWP_SIZE);
+  }
 }
 
 void framesFollowParent(HWND parent, LONG oldcx, LONG oldcy) {
@@ -363,6 +392,7 @@ BOOL frameMinMax(HWND hwnd, ULONG fl) {
   if (state == WS_MINIMIZED) {
     setFramePart(hwnd, FID_CLIENT, false);
     setFramePart(hwnd, FID_MENU, false);
+    setFramePart(hwnd, FID_STATUSLINE, false);
   }
   WinSetWindowPos(hwnd, 0, to.xLeft, to.yBottom, to.xRight - to.xLeft, to.yTop - to.yBottom, SWP_MOVE | SWP_SIZE);
   if (!(w = win(hwnd))) return TRUE;
@@ -370,6 +400,7 @@ BOOL frameMinMax(HWND hwnd, ULONG fl) {
     if (wasMin) frameLayout(hwnd);
     setFramePart(hwnd, FID_CLIENT, true);
     setFramePart(hwnd, FID_MENU, true);
+    setFramePart(hwnd, FID_STATUSLINE, true);
   }
   if ((w = win(hwnd))) invalidateWindow(hwnd, Region(makeRect(0, 0, w->cx, w->cy)), false);
   return TRUE;
@@ -403,6 +434,11 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE: {
       auto* fl = static_cast<ULONG*>(PVOIDFROMMP(mp1));
       w->frameFlags = fl ? *fl : 0;
+      // The status line is the frame's own part, made with it (placed by the layout).
+      if ((w->frameFlags & FCF_STATUSLINE) &&
+          !WinCreateWindow(hwnd, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, 0, 0, 0, 0, hwnd,
+                           HWND_TOP, FID_STATUSLINE, nullptr, nullptr))
+        return MRFROMLONG(TRUE);
       return 0;
     }
     case WM_PAINT:
@@ -559,14 +595,14 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
   Metrics m = metricsFor(w->frameFlags);
   if (fClient) {
     prcl->xLeft += m.border;
-    prcl->yBottom += m.border;
+    prcl->yBottom += m.border + m.status;
     prcl->xRight -= m.border;
     prcl->yTop -= m.border + m.title + m.menu;
     if (prcl->xRight < prcl->xLeft) prcl->xRight = prcl->xLeft;
     if (prcl->yTop < prcl->yBottom) prcl->yTop = prcl->yBottom;
   } else {
     prcl->xLeft -= m.border;
-    prcl->yBottom -= m.border;
+    prcl->yBottom -= m.border + m.status;
     prcl->xRight += m.border;
     prcl->yTop += m.border + m.title + m.menu;
   }

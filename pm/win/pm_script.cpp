@@ -15,7 +15,7 @@
 namespace pmwin {
 
 struct ScriptStep {
-  enum Kind { Input, Wait, Idle, Snapshot, Choose, Locate, Quit } kind = Input;
+  enum Kind { Input, Wait, Idle, Snapshot, Choose, Locate, Text, Quit } kind = Input;
   std::vector<PMINPUT> inputs;
   ULONG ms = 0;
   std::string path;  // snapshot file; for choose, the item text (code page 866)
@@ -377,6 +377,16 @@ class Parser {
       step->kind = cmd == "choose" ? ScriptStep::Choose : ScriptStep::Locate;
       return true;
     }
+    if (cmd == "text") {
+      LONG x, y;
+      if (t.size() != 3 || !parseLong(t[1], &x) || !parseLong(t[2], &y)) {
+        *err = "text needs X Y";
+        return false;
+      }
+      step->area = RECTL{x, y, x, y};
+      step->kind = ScriptStep::Text;
+      return true;
+    }
     if (cmd == "quit") {
       if (t.size() != 1) {
         *err = "quit takes nothing";
@@ -405,7 +415,15 @@ bool scriptFeed() {
     switch (st.kind) {
       case ScriptStep::Input:
         ++sc->next;
-        for (const PMINPUT& in : st.inputs) s.input.push_back(RawInput{in, now()});
+        for (PMINPUT in : st.inputs) {
+          // Pointer positions are the script's, from its origin.
+          if ((in.kind == PMIN_MOVE || in.kind == PMIN_BUTTONDOWN || in.kind == PMIN_BUTTONUP ||
+               in.kind == PMIN_WHEEL) && in.x != PMIN_ATPOINTER) {
+            in.x += s.scriptOrigin.x;
+            in.y += s.scriptOrigin.y;
+          }
+          s.input.push_back(RawInput{in, now()});
+        }
         return true;
       case ScriptStep::Wait:
         ++sc->next;
@@ -420,6 +438,7 @@ bool scriptFeed() {
       case ScriptStep::Snapshot:
       case ScriptStep::Choose:
       case ScriptStep::Locate:
+      case ScriptStep::Text:
         return false;  // waits for scriptIdleAction
     }
   }
@@ -453,7 +472,12 @@ bool scriptIdleAction() {
   }
   if (st.kind == ScriptStep::Snapshot) {
     ++sc->next;
-    if (!pmWriteSnapshot(st.path.c_str(), st.hasArea ? &st.area : nullptr)) {
+    RECTL area = st.area;
+    area.xLeft += s.scriptOrigin.x;
+    area.xRight += s.scriptOrigin.x;
+    area.yBottom += s.scriptOrigin.y;
+    area.yTop += s.scriptOrigin.y;
+    if (!pmWriteSnapshot(st.path.c_str(), st.hasArea ? &area : nullptr)) {
       runError(sc, st, "snapshot " + st.path + " could not be written");
     }
     return true;
@@ -473,10 +497,27 @@ bool scriptIdleAction() {
     ++sc->next;
     POINTL at;
     if (pmQueryMenuItemCenter(st.path.c_str(), &at)) {
-      std::printf("menu item \"%s\" at %ld %ld\n", st.path.c_str(), static_cast<long>(at.x), static_cast<long>(at.y));
+      std::printf("menu item \"%s\" at %ld %ld\n", st.path.c_str(), static_cast<long>(at.x - s.scriptOrigin.x),
+                  static_cast<long>(at.y - s.scriptOrigin.y));
       std::fflush(stdout);
     } else {
       runError(sc, st, "locate \"" + st.path + "\": the open menu has no such item");
+    }
+    return true;
+  }
+  if (st.kind == ScriptStep::Text) {
+    ++sc->next;
+    POINTL at{st.area.xLeft + s.scriptOrigin.x, st.area.yBottom + s.scriptOrigin.y};
+    HWND h = WinWindowFromPoint(HWND_DESKTOP, &at, TRUE);
+    if (h && h != HWND_DESKTOP) {
+      const LONG n = WinQueryWindowTextLength(h);
+      std::string text(static_cast<size_t>(n) + 1, '\0');
+      text.resize(static_cast<size_t>(WinQueryWindowText(h, n + 1, &text[0])));
+      std::printf("text at %ld %ld \"%s\"\n", static_cast<long>(st.area.xLeft), static_cast<long>(st.area.yBottom),
+                  text.c_str());
+      std::fflush(stdout);
+    } else {
+      runError(sc, st, "text: no window at " + std::to_string(st.area.xLeft) + " " + std::to_string(st.area.yBottom));
     }
     return true;
   }
@@ -491,7 +532,10 @@ bool scriptDeadline(uint64_t* when) {
   return true;
 }
 
-void scriptReset() { sys().script.reset(); }
+void scriptReset() {
+  sys().script.reset();
+  sys().scriptOrigin = POINTL{0, 0};
+}
 
 void ScriptDeleter::operator()(Script* s) const { delete s; }
 
@@ -530,6 +574,11 @@ BOOL pmRunInputScriptFile(PCSZ path, ULONG flOptions, std::string* errors) {
   std::ostringstream all;
   all << in.rdbuf();
   return pmRunInputScript(all.str(), path, flOptions, errors);
+}
+
+BOOL pmSetInputScriptOrigin(LONG x, LONG y) {
+  sys().scriptOrigin = POINTL{x, y};
+  return TRUE;
 }
 
 std::string pmInputScriptErrors() {

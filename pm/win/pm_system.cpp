@@ -356,6 +356,7 @@ static LONG defaultSysValue(LONG i) {
     case SV_CYTITLEBAR: return 19;
     case SV_CXBORDER: return 1;
     case SV_CYMENU: return 20;
+    case SV_CYSTATUSLINE: return 20;
     default: (void)s; return 0;
   }
 }

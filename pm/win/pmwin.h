@@ -249,7 +249,10 @@ typedef WNDPARAMS* PWNDPARAMS;
 // between title bar and client; fill it with MM_INSERTITEM, items opening submenus. Its
 // choices, and the commands of the frame's accelerator table, arrive at the client as
 // WM_COMMAND (CMDSRC_MENU, CMDSRC_ACCELERATOR); WM_INITMENU, WM_MENUSELECT and WM_MENUEND
-// of the bar go to the client too.
+// of the bar go to the client too. With FCF_STATUSLINE (ours) the frame holds a status line
+// under FID_STATUSLINE: a one-line strip SV_CYSTATUSLINE high along its bottom, under the
+// client, whose text (WinSetWindowText, code page 866) is shown left-aligned; it keeps to the
+// bottom as the frame is sized and takes no input.
 #define WC_FRAME "#1"
 #define FCF_TITLEBAR 0x00000001UL
 #define FCF_SYSMENU 0x00000002UL
@@ -265,9 +268,12 @@ typedef WNDPARAMS* PWNDPARAMS;
 #define FCF_TOOLWINDOW 0x40000000UL
 // Ours: a close button at the right end of the title bar.
 #define FCF_CLOSEBUTTON 0x20000000UL
+// Ours: a status line along the bottom, under the client.
+#define FCF_STATUSLINE 0x08000000UL
 #define FID_CLIENT 0x8008
 #define FID_TITLEBAR 0x8002
 #define FID_MENU 0x8005
+#define FID_STATUSLINE 0x8010
 
 // Accelerators: keys that become commands of a frame. A key stroke (key down) whose key and
 // Shift, Ctrl and Alt state equal an entry's, made while the focus is inside the frame and no

@@ -184,6 +184,75 @@ TEST_F(FrameControls, SizingBorder) {
   EXPECT_EQ(pos(fixed), (std::vector<LONG>{100, 100, 150, 100}));
 }
 
+// A status line keeps to the frame's bottom, under the client, however the frame is sized
+// (by a program, by its border, by the desktop it covers), goes with the client when the frame
+// is minimised, and shows its text inside a margin.
+TEST_F(FrameControls, StatusLineKeepsToTheBottomUnderTheClient) {
+  HWND client;
+  HWND f = frame(kAll | FCF_STATUSLINE, 50, 50, 300, 200, &client);
+  HWND status = WinWindowFromID(f, FID_STATUSLINE);
+  ASSERT_NE(status, 0u);
+  WinSetFocus(HWND_DESKTOP, client);
+  run();
+  // Border 3, status line 20: the client from y 23 up to the title bar.
+  RECTL r{0, 0, 300, 200};
+  ASSERT_TRUE(WinCalcFrameRect(f, &r, TRUE));
+  EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}), (std::vector<LONG>{3, 23, 297, 178}));
+  ASSERT_TRUE(WinCalcFrameRect(f, &r, FALSE));
+  EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}), (std::vector<LONG>{0, 0, 300, 200}));
+  auto expectLaidOut = [&](const std::string& what) {
+    const std::vector<LONG> fr = pos(f);
+    EXPECT_EQ(pos(status), (std::vector<LONG>{8, 5, fr[2] - 16, 16})) << what;
+    EXPECT_EQ(pos(client), (std::vector<LONG>{3, 23, fr[2] - 6, fr[3] - 45})) << what;
+    EXPECT_TRUE(WinIsWindowVisible(status)) << what;
+  };
+  expectLaidOut("made");
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 20, 40, 360, 150, SWP_MOVE | SWP_SIZE));
+  expectLaidOut("sized by the program");
+  script("press 1 200 40\nmove 200 10\nrelease 1");  // the bottom edge dragged down
+  run();
+  EXPECT_EQ(pos(f), (std::vector<LONG>{20, 10, 360, 180}));
+  expectLaidOut("sized by its border");
+
+  // Its text, in the control's colours, starts a margin in from the strip's left edge.
+  ASSERT_TRUE(WinSetWindowText(status, "To fix moved vertex click left mouse button"));
+  run();
+  auto darkIn = [&](LONG x0, LONG x1) {
+    int n = 0;
+    for (LONG x = x0; x < x1; ++x)
+      for (LONG y = 10 + 3; y < 10 + 23; ++y) {
+        const uint32_t c = px(x, y);
+        n += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+      }
+    return n;
+  };
+  EXPECT_GE(darkIn(20 + 8, 20 + 60), 20);
+  EXPECT_EQ(darkIn(20 + 3, 20 + 8), 0);
+  // The client above it is untouched by the strip.
+  EXPECT_EQ(px(20 + 100, 10 + 23), 0x0000FFu);
+
+  // Held at the smallest size, the frame keeps its status line and a little client.
+  script("press 1 200 189\nmove 200 0\nrelease 1");
+  run();
+  EXPECT_EQ(pos(f), (std::vector<LONG>{20, 10, 360, 55}));
+  expectLaidOut("at the smallest size");
+
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE));
+  EXPECT_FALSE(WinIsWindowVisible(status));
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE));
+  expectLaidOut("restored");
+
+  // A main window covering the desktop keeps it along the desktop's bottom edge.
+  ASSERT_TRUE(WinSetWindowPos(f, 0, -3, -3, 406, 306, SWP_MOVE | SWP_SIZE));
+  ASSERT_TRUE(pmResizeDesktop(500, 360));
+  run();
+  EXPECT_EQ(pos(f), (std::vector<LONG>{-3, -3, 506, 366}));
+  expectLaidOut("the desktop resized");
+  POINTL corner{0, 0};
+  WinMapWindowPoints(status, HWND_DESKTOP, &corner, 1);
+  EXPECT_EQ(corner.y, 2);
+}
+
 // ---------------------------------------------------------------------------------------
 // The wheel
 

@@ -106,4 +106,36 @@ TEST_F(Scripts, SnapshotsAndQuitAtTheEnd) {
   EXPECT_FALSE(pmWriteSnapshot("x.png", &outside));
 }
 
+// With an origin set, every position a script names is counted from it: pointer moves and
+// clicks, and the point whose window's text is printed. A point with no window there is a
+// line that fails.
+TEST_F(Scripts, CoordinatesCountFromTheOriginAndTextReadsTheWindowThere) {
+  HWND a = make(HWND_DESKTOP, 100, 50, 80, 40, 0xFF0000);
+  ASSERT_TRUE(WinSetWindowText(a, "Hint for \x8F\xE0\xA8"));  // code page 866 bytes kept as they are
+  watch({WM_BUTTON1CLICK});
+  ASSERT_TRUE(pmSetInputScriptOrigin(100, 50));
+  ::testing::internal::CaptureStdout();
+  script("click 1 10 5\ntext 10 5\ntext -50 -40");
+  run();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  POINTL p;
+  WinQueryPointerPos(HWND_DESKTOP, &p);
+  EXPECT_EQ(p.x, 110);
+  EXPECT_EQ(p.y, 55);
+  ASSERT_EQ(log().count(a, WM_BUTTON1CLICK), 1);
+  EXPECT_EQ(out, "text at 10 5 \"Hint for \x8F\xE0\xA8\"\n");
+  EXPECT_EQ(pmInputScriptErrors(), "test:3: text: no window at -50 -40\n");
+
+  // Back at the desktop's corner.
+  ASSERT_TRUE(pmSetInputScriptOrigin(0, 0));
+  script("move 10 5");
+  run();
+  WinQueryPointerPos(HWND_DESKTOP, &p);
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 5);
+  std::string errors;
+  EXPECT_FALSE(pmRunInputScript("text 1\ntext a b\n", "bad.pms", 0, &errors));
+  EXPECT_EQ(errors, "bad.pms:1: text needs X Y\nbad.pms:2: text needs X Y\n");
+}
+
 }  // namespace

@@ -26,13 +26,14 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// The editor window; the desktop adds the frame's title and menu bar above it.
+// The editor window; the desktop adds the frame's title and menu bar above it and the status
+// line below it.
 constexpr int kWidth = 600, kHeight = 400;
 const std::string kSize = std::to_string(kWidth) + "x" + std::to_string(kHeight);
 
 struct Step {
   enum Kind { Click, Move, Choose, Key, Type } kind;
-  int button = 0, x = 0, y = 0;  // desktop pixels, y up (headless: editor-window pixels)
+  int button = 0, x = 0, y = 0;  // editor-window pixels, y up (script coordinates)
   std::string text;              // item text, script key, or typed text
   std::string xkey;              // xdotool key
 };
@@ -113,8 +114,14 @@ class OnDisplay {
     std::vector<std::string> argv{kDraw, "--sdl", "--size", kSize};
     argv.insert(argv.end(), args.begin(), args.end());
     EXPECT_TRUE(x_.xdotool({"mousemove", "--sync", "639", "479"}));
-    if (!app_.start(argv, env, true) || !app_.waitFor("ready editor at 0 0", 20000)) {
+    std::string ready;
+    if (!app_.start(argv, env, true) || !app_.waitFor("ready editor at ", 20000, &ready)) {
       ADD_FAILURE() << "vkdraw did not come up on " << x_.display();
+      return false;
+    }
+    // Where the editor window's corner is on the desktop: the steps are its pixels.
+    if (std::sscanf(ready.c_str() + ready.find("ready editor at ") + 16, "%d %d", &ox_, &oy_) != 2) {
+      ADD_FAILURE() << ready;
       return false;
     }
     if (!x_.findWindow("vkdraw", &g_, 5000)) {
@@ -123,9 +130,30 @@ class OnDisplay {
     }
     EXPECT_EQ(g_.width, kWidth);
     EXPECT_EQ(g_.height, h_.screen.height);
-    lastX_ = 639 - g_.x;
-    lastY_ = g_.y + h_.screen.height - 1 - 479;
+    height_ = g_.height;
+    lastX_ = 639 - g_.x - ox_;
+    lastY_ = g_.y + height_ - 1 - 479 - oy_;
     return g_.width == kWidth && g_.height == h_.screen.height;
+  }
+
+  // The user sizes the window (its top-left corner stays); the steps after it address the
+  // editor window as before, from its lower-left corner.
+  bool resize(int width, int height) {
+    if (!x_.xdotool({"windowsize", "--sync", g_.id, std::to_string(width), std::to_string(height)})) return false;
+    lastY_ += height - height_;
+    g_.width = width;
+    height_ = g_.height = height;
+    return true;
+  }
+
+  // The window's bottom `rows` rows on the screen, once they equal `expected` (at most 8 s);
+  // the differing pixels.
+  int compareBottom(int rows, const vktest::Picture& expected) {
+    const vktest::Area bottom{g_.x, g_.y + height_ - rows, g_.width, rows};
+    vktest::Picture seen;
+    const int differing = x_.awaitRegion(bottom, expected, 8000, vktest::Area(), &seen);
+    if (differing) vktest::keepPictures("vkdraw-bottom", vktest::crop(seen, bottom), expected);
+    return differing;
   }
 
   // Plays the steps. After a click the program is waited for until it has handled it (it
@@ -173,7 +201,7 @@ class OnDisplay {
   // Waits until the screen equals the headless run's last one; the differing pixels.
   int compare(const std::string& tag) {
     const vktest::Area desktop{g_.x, g_.y, kWidth, h_.screen.height};
-    const vktest::Area pointer{g_.x + kAway.x - 16, g_.y + h_.screen.height - 1 - kAway.y - 32, 48, 64};
+    const vktest::Area pointer{g_.x + ox_ + kAway.x - 16, g_.y + h_.screen.height - 1 - oy_ - kAway.y - 32, 48, 64};
     vktest::Picture seen;
     const int differing = x_.awaitRegion(desktop, h_.screen, 8000, pointer, &seen);
     if (differing) vktest::keepPictures(tag, vktest::crop(seen, desktop), h_.screen);
@@ -210,7 +238,7 @@ class OnDisplay {
     if (dx == lastX_ && dy == lastY_) return {};
     lastX_ = dx;
     lastY_ = dy;
-    return {"mousemove", "--sync", std::to_string(g_.x + dx), std::to_string(g_.y + h_.screen.height - 1 - dy)};
+    return {"mousemove", "--sync", std::to_string(g_.x + ox_ + dx), std::to_string(g_.y + height_ - 1 - oy_ - dy)};
   }
 
   vktest::XvfbSession& x_;
@@ -218,6 +246,8 @@ class OnDisplay {
   vktest::Child app_;
   vktest::WindowGeometry g_;
   int lastX_ = 0, lastY_ = 0;
+  int ox_ = 0, oy_ = 0;  // the editor window's lower-left corner on the desktop
+  int height_ = 0;       // the window's height now
   unsigned long buttons_ = 0;  // button presses and releases sent
 };
 
@@ -259,6 +289,45 @@ TEST(VkdrawOnTheDisplay, TheMenuBarTakesAClickRightAfterStart) {
   ASSERT_TRUE(d.start({}));
   ASSERT_TRUE(d.play(steps));
   EXPECT_EQ(d.compare("vkdraw-menu-bar"), 0) << "the menu did not open as headless";
+}
+
+// Sized smaller by the user, the window keeps its status line along its bottom, under the editor
+// window, and the line goes on showing the hints: its strip looks as that of a window made at
+// the new size, headless, after the same input, which shows the hint of the line under the
+// pointer.
+TEST(VkdrawOnTheDisplay, TheStatusLineStaysAtTheBottomWhenTheWindowIsSized) {
+  constexpr int kNewWidth = 500, kNewHeight = 360, kStrip = 20;
+  // The sample square's bottom line, (250, 100) to (450, 100), under the pointer once the square
+  // is being edited.
+  const std::vector<Step> steps = {click(1, 350, 200), move(300, 100)};
+  vktest::TempDir dir;
+  Headless h;
+  ASSERT_TRUE(runHeadless({kAway}, {}, &h));
+
+  // Headless at the size the window will have: the editor window is what the frame leaves.
+  std::string script = scriptOf(steps, "small.png");
+  script += "text 10 -10\n";
+  vktest::writeFile("small.pms", std::vector<uint8_t>(script.begin(), script.end()));
+  const int editorHeight = kNewHeight - (h.screen.height - kHeight);
+  std::string out;
+  ASSERT_TRUE(vktest::runCapture({kDraw, "--size", std::to_string(kNewWidth) + "x" + std::to_string(editorHeight),
+                                  "--script", "small.pms"},
+                                 vktest::environmentFor(""), &out, 60000))
+      << out;
+  ASSERT_NE(out.find("text at 10 -10 \"To freez line scenario click right mouse button\""), std::string::npos) << out;
+  const vktest::Picture small = vktest::readPng("small.png");
+  ASSERT_EQ(small.width, kNewWidth);
+  ASSERT_EQ(small.height, kNewHeight);
+  const vktest::Picture strip = vktest::crop(small, vktest::Area{0, kNewHeight - kStrip, kNewWidth, kStrip});
+
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  OnDisplay d(x, h);
+  ASSERT_TRUE(d.start({}));
+  ASSERT_TRUE(d.resize(kNewWidth, kNewHeight));
+  ASSERT_TRUE(d.play(steps));
+  EXPECT_EQ(d.compareBottom(kStrip, strip), 0) << "the status line differs from that of a window made at this size";
 }
 
 // Pixels of `got` that are not `want` within antialiasing: a pixel passes when each of its

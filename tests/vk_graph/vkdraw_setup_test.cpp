@@ -32,11 +32,12 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// The editor window's lower-left corner on the desktop, and the text setup's client (the
-// dialog is placed at (100, 80) from the window's corner, inside a thin border).
-const int kX = 0, kY = 0, kDialogX = kX + 100 + 2, kDialogY = kY + 80 + 2;
+// The editor window's lower-left corner on the desktop (above the status line), where snapshots
+// are read; and in script coordinates, which are editor-window pixels, the text setup's client
+// (the dialog is placed at (100, 80) from the window's corner, inside a thin border).
+const int kX = 0, kY = 20, kDialogX = 100 + 2, kDialogY = 80 + 2;
 
-std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string inDialog(int x, int y) { return std::to_string(kDialogX + x) + " " + std::to_string(kDialogY + y); }
 
 int runDraw(const std::string& args) {

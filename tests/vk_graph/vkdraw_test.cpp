@@ -26,8 +26,9 @@
 namespace {
 
 const std::string kDraw = std::string(VK_BINARY_DIR) + "/host/vkdraw/vkdraw";
-// Headless, the editor window's lower-left corner is the desktop's (the program says so).
-const int kX = 0, kY = 0;
+// Script coordinates are editor-window pixels. On the desktop, and so in snapshots, the editor
+// window's lower-left corner is at (kX, kY), above the status line (the program says so).
+const int kX = 0, kY = 20;
 
 int run(const std::string& command, std::string& out) {
   const std::string env = "LSAN_OPTIONS=suppressions=" + std::string(VK_TEST_DATA) + "/lsan.supp ";
@@ -60,7 +61,7 @@ bool painted(const std::string& png, int x, int y, uint32_t background) {
   return false;
 }
 
-std::string at(int x, int y) { return std::to_string(kX + x) + " " + std::to_string(kY + y); }
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 TEST(Vkdraw, ScriptFreezesMoveVertexFromTheMenuAndMovesAVertex) {
   vktest::TempDir dir;
@@ -247,6 +248,49 @@ TEST(Vkdraw, DeletingAVertexIsUndoneInOneStep) {
   EXPECT_EQ(roofPoints("undone.vkp"), 3u);
   EXPECT_TRUE(vktest::readFile("undone.vkp") == vktest::readFile(sample));
   EXPECT_TRUE(vktest::readFile("twice.vkp") == vktest::readFile(sample));
+}
+
+// The status line under the editor window shows the window's description as a person works: the
+// hint of the scenario under way or of what the pointer is over, and the window's own text once
+// a scenario has ended (committed, cancelled) and the pointer is over nothing. `text 10 -10`
+// reads the window just below the editor window's lower-left corner: the status line.
+TEST(Vkdraw, StatusLineShowsTheHintsAsScenariosRunAndEnd) {
+  const std::string idle = "Press right mouse button to display object editor property";
+  const std::string look = "idle\ntext 10 -10\n";
+  struct Case {
+    const char* what;
+    std::string steps;
+    std::vector<std::string> shown;  // the status line at each `look`
+  };
+  const Case cases[] = {
+      {"moving an object, committed",
+       "wait 50\nidle\ntext 10 -10\nclick 2 800 600\nidle\nchoose \"Object\"\nidle\nchoose \"Move object\"\nidle\n"
+       "click 1 350 200\nidle\nmove 400 250\n" + look + "click 1 400 250\nidle\nmove 900 600\n" + look,
+       {idle, "To fix object at new position click left button or click right to cancel", idle}},
+      {"zooming to a rectangle, cancelled with Esc",
+       "wait 50\nidle\nclick 2 800 600\nidle\nchoose \"Navigation\"\nidle\nchoose \"Scale\"\nidle\nmove 100 100\n" +
+           look + "click 1 100 100\nidle\nmove 180 180\n" + look + "key esc\n" + look,
+       {"Click left button to start paint scale rectangle, or right button to cancel navigation",
+        "Click left button to zoom scale rectangle, or right button to cancel navigation", idle}},
+      {"a pinned vertex move: hovering, dragging, fixed, moved away",
+       "wait 50\nidle\nclick 1 350 200\nidle\nclick 2 450 300\nidle\nchoose \"Move Vertex\"\nidle\nmove 450 300\n" +
+           look + "click 1 450 300\nidle\nmove 480 320\n" + look + "click 1 480 320\nidle\nmove 900 700\n" + look,
+       {"Click left mouse button to begin move vretex", "To fix moved vertex click left mouse button", idle}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vktest::TempDir dir;
+    std::ofstream("status.pms") << c.steps;
+    std::string out;
+    ASSERT_EQ(run(kDraw + " --script status.pms", out), 0) << out;
+    std::vector<std::string> shown;
+    const std::string mark = "text at 10 -10 \"";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+      const size_t from = at + mark.size(), end = out.find("\"\n", from);
+      shown.push_back(out.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    }
+    EXPECT_EQ(shown, c.shown) << out;
+  }
 }
 
 }  // namespace

@@ -206,6 +206,8 @@ struct System {
   HAPP nextApp = 1;
 
   std::unique_ptr<Script, ScriptDeleter> script;
+  // The desktop point script coordinates are taken from (pmSetInputScriptOrigin).
+  POINTL scriptOrigin{0, 0};
 };
 
 System& sys();
