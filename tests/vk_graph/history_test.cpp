@@ -907,4 +907,52 @@ TEST_F(History, UnnotedRenameIsStillOneStepAndANewPictureStartsEmpty) {
   EXPECT_EQ(win->GetHistory()->Steps(), 0u);
 }
 
+// The browser's rows follow the tree when it is replaced: by a new picture (larger or smaller
+// than the last) and by an undo or redo of an added object. A name being typed for an object of
+// the old tree is dropped, not given to one of the new.
+TEST_F(History, TheBrowsersRowsFollowANewPictureAndAnUndo) {
+  VK_OBJECT_VIEW* view = win->GetObjectView();
+  auto rows = [&] { return view->VerticalBar()->Machine().entries; };
+  take({objectOf("A", {square(100, 100, 50)})});
+  EXPECT_EQ(rows(), 1u);
+  std::vector<VK_GOBJECT*> many;
+  for (int k = 0; k < 30; ++k) many.push_back(objectOf(("O" + std::to_string(k)).c_str(), {square(20 + 10 * k, 40, 8)}));
+  take(many);
+  EXPECT_EQ(rows(), 30u);
+  EXPECT_EQ(view->Selected(), win->GetPaper()->First());
+  // Scrolled to the end, then a picture of two: the rows and the scroll place fit it.
+  view->VerticalBar()->SetPosition(29);
+  run();
+  take({objectOf("P", {square(100, 100, 50)}), objectOf("Q", {square(200, 100, 50)})});
+  EXPECT_EQ(rows(), 2u);
+  EXPECT_EQ(view->VerticalBar()->GetPosition(), 0u);
+  EXPECT_EQ(view->Selected(), win->GetPaper()->First());
+
+  // A new brother, undone and redone.
+  states.assign(1, picture());
+  VK_EVENT add(VK_OBJECT_VIEW::NewBrother);
+  view->AddObject(nullptr, &add, 0, nullptr);
+  run();
+  ASSERT_NE(view->NameField(), nullptr);
+  view->CorrectName();
+  win->NoteChanges();
+  EXPECT_EQ(rows(), 3u);
+  ASSERT_TRUE(win->Undo());
+  run();
+  EXPECT_EQ(rows(), 2u);
+  ASSERT_TRUE(win->Redo());
+  run();
+  EXPECT_EQ(rows(), 3u);
+
+  // A name being typed when the picture goes: the new picture's objects keep their names.
+  view->AddObject(nullptr, &add, 0, nullptr);
+  run();
+  ASSERT_NE(view->NameField(), nullptr);
+  view->NameField()->SetText("Typed");
+  take({objectOf("R", {square(100, 100, 50)})});
+  EXPECT_EQ(view->NameField(), nullptr);
+  view->CorrectName();
+  EXPECT_STREQ(static_cast<VK_GOBJECT*>(win->GetPaper()->First())->GetName().Data(), "R");
+}
+
 }  // namespace

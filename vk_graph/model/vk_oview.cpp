@@ -568,6 +568,21 @@ void VK_OBJECT_VIEW::SelectObject(VK_GOBJECT* o) {
   repaint();
 }
 
+void VK_OBJECT_VIEW::TreeReplaced(VK_GOBJECT* o) {
+  // The objects the entry and the last library command name may be gone.
+  if (VK_ENTRY_FIELD* field = NameField()) {
+    RemoveChild(NameFieldId);
+    field->Hide();
+    delete retiredField;
+    retiredField = field;
+  }
+  libObject = libSelected = nullptr;
+  selection.clear();
+  recalcBars();
+  originFromBars();
+  SelectObject(o);
+}
+
 VK_GOBJECT* VK_OBJECT_VIEW::ownerOnPath(const std::vector<VK_GOBJECT*>& path) const {
   return path.size() >= 2 ? path[path.size() - 2] : nullptr;
 }

@@ -150,6 +150,9 @@ class VK_GRAPH_API VK_OBJECT_VIEW : public VK_TOOL_BOX_CLIENT {
 
   void PaintPageBox(VK_PSPACE& ps) const;
   void SelectObject(VK_GOBJECT* o);
+  // The paper's tree was replaced (a new picture, an undo): a pending name entry is dropped,
+  // the bars count the new tree, and o is selected.
+  void TreeReplaced(VK_GOBJECT* o);
   void AddBrotherToCurrent(VK_GOBJECT* o);
   // Takes o and its subtree out of the tree, as if they had never been added; the caller owns
   // o. The object before it in its list, else its owner, is selected again; after a library

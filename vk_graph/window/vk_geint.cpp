@@ -322,7 +322,7 @@ void VK_GEDITOR_INTERFACE::TakePicture(VK_SLIST& objects) {
   paper->SetCurrent(first);
   ownRoot->AddNewObject(first);
   showFeedback();
-  if (objectView) objectView->SelectObject(first);
+  if (objectView) objectView->TreeReplaced(first);
   Invalidate();
   if (history) history->Clear();
 }
@@ -412,7 +412,7 @@ vk_boolean VK_GEDITOR_INTERFACE::replay(bool back) {
     space.XORDrawingOn();
     rootEditor->ShowXOR(space, &at);
   }
-  if (objectView) objectView->SelectObject(o);
+  if (objectView) objectView->TreeReplaced(o);
   replaying = false;
   return done ? 1 : 0;
 }
