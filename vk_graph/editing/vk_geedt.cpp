@@ -20,6 +20,40 @@ VK_OBJECT* createElementEditor() { return new VK_GELEMENT_EDITOR; }
 [[maybe_unused]] const vk_boolean registered =
     AddCreatorToFactory(VK_GELEMENT_EDITOR::Id, "VK_GELEMENT_EDITOR::", createElementEditor);
 
+// The contour editor an event is being passed to. A split replaces that editor from inside its
+// own handler (InsertNewEdge starts the new contour at once): it is only retired then, and
+// destroyed once the call into it has returned, not under its own feet.
+VK_EDGE_EDITOR* inCall = nullptr;
+bool inCallRetired = false;
+
+class EdgeEditorCall {
+ public:
+  explicit EdgeEditorCall(VK_EDGE_EDITOR* e) : outer(inCall), outerRetired(inCallRetired) {
+    inCall = e;
+    inCallRetired = false;
+  }
+  ~EdgeEditorCall() {
+    VK_EDGE_EDITOR* done = inCallRetired ? inCall : nullptr;
+    inCall = outer;
+    inCallRetired = outerRetired;
+    delete done;
+  }
+  EdgeEditorCall(const EdgeEditorCall&) = delete;
+  EdgeEditorCall& operator=(const EdgeEditorCall&) = delete;
+
+ private:
+  VK_EDGE_EDITOR* outer;
+  bool outerRetired;
+};
+
+void destroyEdgeEditor(VK_EDGE_EDITOR* e) {
+  if (e && e == inCall) {
+    inCallRetired = true;
+    return;
+  }
+  delete e;
+}
+
 const char* const kEditHint = "To adjust frozen scenarios click right mouse button";
 const unsigned long kEditPointer = 116;
 
@@ -82,7 +116,7 @@ VK_GELEMENT_EDITOR::VK_GELEMENT_EDITOR(const VK_GELEMENT_EDITOR& other)
 VK_GELEMENT_EDITOR::~VK_GELEMENT_EDITOR() {
   if (edgeEditor) {
     edgeEditor->RemoveScenario();
-    delete edgeEditor;
+    destroyEdgeEditor(edgeEditor);
   }
 }
 
@@ -190,7 +224,7 @@ void VK_GELEMENT_EDITOR::MarkContains(VK_PSPACE& s) {
 // ---- Contour editors
 
 void VK_GELEMENT_EDITOR::adoptEditor(VK_EDGE_EDITOR* e, const VK_POINT& first) {
-  if (e != edgeEditor) delete edgeEditor;
+  if (e != edgeEditor) destroyEdgeEditor(edgeEditor);
   edgeEditor = e;
   if (!e) return;
   e->SetFirstPoint(first);
@@ -203,7 +237,7 @@ void VK_GELEMENT_EDITOR::dropEditor() {
   if (!edgeEditor) return;
   if (space) edgeEditor->HideXOR(*space, nullptr);
   edgeEditor->RemoveScenario();
-  delete edgeEditor;
+  destroyEdgeEditor(edgeEditor);
   edgeEditor = nullptr;
 }
 
@@ -227,7 +261,7 @@ vk_boolean VK_GELEMENT_EDITOR::CreateAsRect(VK_POINT& point, unsigned char) {
 }
 
 vk_boolean VK_GELEMENT_EDITOR::CreateUseEdge(VK_POINT& point, unsigned long classId) {
-  delete edgeEditor;
+  destroyEdgeEditor(edgeEditor);
   edgeEditor = nullptr;
   current = CreateAndBuildEdge(point, classId);
   return DirectUse(&FullScenariosArray()[0], point);
@@ -341,7 +375,10 @@ unsigned long VK_GELEMENT_EDITOR::EditionInProgress(unsigned long code, const VK
   // lose it.
   if (edgeEditor && code != VK_SC_DECORATION && code != VK_SC_ERASE && code != VK_SC_DRAW) {
     VK_POINT p = point;
-    r = edgeEditor->MakeYourBusiness(code, p);
+    {
+      EdgeEditorCall call(edgeEditor);
+      r = edgeEditor->MakeYourBusiness(code, p);
+    }
     switch (r) {
       case VK_SR_COMMIT:
         if (space) HideXOR(*space, nullptr);
