@@ -13,6 +13,10 @@ namespace {
 
 const unsigned long elementIds[] = {4096, 4097, 4103, VK_GELEMENT::Id, 0};
 
+// Where the contour after e starts, e starting at s. A contour with no points yet (one just
+// inserted and still being drawn) ends where it starts: it has no last point of its own.
+VK_POINT nextStart(const VK_EDGE& e, const VK_POINT& s) { return e.IsEmpty() ? s : e.LastPoint(); }
+
 VK_OBJECT* createElement() { return new VK_GELEMENT(); }
 
 // Registered without the two colons of its class name.
@@ -206,7 +210,7 @@ vk_boolean VK_GELEMENT::FirstPoint(const VK_EDGE& e, VK_POINT& out) const {
   while (VK_OBJECT* o = it()) {
     const VK_EDGE* x = static_cast<const VK_EDGE*>(o);
     if (x == &e) return 1;
-    out = x->LastPoint();
+    out = nextStart(*x, out);
   }
   return 0;
 }
@@ -219,7 +223,7 @@ VK_EDGE* VK_GELEMENT::FindEdge(const VK_POINT& p, VK_POINT& out) const {
     VK_EDGE* e = static_cast<VK_EDGE*>(o);
     HIT_RESULT hit;
     if (e->HitTest(p, out, hit)) return e;
-    out = e->LastPoint();
+    out = nextStart(*e, out);
   }
   return nullptr;
 }
@@ -344,7 +348,7 @@ void VK_GELEMENT::ApplyTransformation(VK_PSPACE& ps, const VK_TRANSFORM_MATRIX& 
     e->ApplyTransformation(ps, m);
     e->RecalcInsideCover();
     cover.Include(e->Cover(s));
-    s = e->LastPoint();
+    s = nextStart(*e, s);
   }
 }
 
@@ -355,7 +359,7 @@ void VK_GELEMENT::CorrectCover() {
   while (VK_OBJECT* o = it()) {
     const VK_EDGE* e = static_cast<const VK_EDGE*>(o);
     cover.Include(e->Cover(s));
-    s = e->LastPoint();
+    s = nextStart(*e, s);
   }
 }
 
