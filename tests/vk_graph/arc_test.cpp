@@ -265,6 +265,9 @@ TEST_F(Arc, PointsCoverAndTransformations) {
   EXPECT_TRUE(a.RecalcInsideCover());
   EXPECT_EQ(a.GetInsideCover(), VK_RECTANGLE(10, 0, 40, 30));
   EXPECT_FALSE(arcThrough({10, 30}, {40, 0}, 1).RecalcInsideCover());
+  // Without points an arc covers its start alone.
+  EXPECT_EQ(VK_ARC().Cover({300, 200}), VK_RECTANGLE(300, 200, 300, 200));
+  EXPECT_EQ(arcThrough({310, 230}, {310, 230}, 1).Cover({300, 200}), VK_RECTANGLE(300, 200, 310, 230));
 
   EXPECT_TRUE(a.Transpose({5, -5}));
   EXPECT_EQ(a.GetMiddlePoint(), VK_POINT(15, 25));

@@ -19,6 +19,7 @@
 #include "VK_GOBJ.h"
 #include "VK_POLYL.h"
 #include "model_test.h"
+#include "vk_arc.h"
 #include "vk_olib.h"
 #include "vk_pictf.h"
 #include "vk_test.h"
@@ -250,53 +251,72 @@ TEST(Vkdraw, DeletingAVertexIsUndoneInOneStep) {
   EXPECT_TRUE(vktest::readFile("twice.vkp") == vktest::readFile(sample));
 }
 
-// "Smooth line" from the vertex menu splits the sample square at its vertex (450, 300) and lets
+// "Insert Edge" from the vertex menu splits the sample square at its vertex (450, 300) and lets
 // the user draw the new contour there at once: the contour editor that started the split is
 // replaced while its own handler runs, and the element holds an empty contour until the first
 // click. The program goes on (no crash), the element's mark stays round the square while the
 // new contour has no point (it does not reach out to the paper's origin), the saved element is
-// the head of the square, the smooth line and the rest, and one Undo gives the square back.
-TEST(Vkdraw, ASmoothLineInsertedAtAVertexIsDrawnThereAndUndoneInOneStep) {
-  vktest::TempDir dir;
-  const std::string insert = "wait 50\nidle\nclick 1 " + at(350, 200) + "\nidle\nclick 2 " + at(450, 300) +
-                             "\nidle\nchoose \"Insert Edge\"\nidle\nchoose \"Smooth line\"\nidle\nmove " + at(450, 300) +
-                             "\nidle\nclick 1 " + at(450, 300) + "\nidle\nmove " + at(500, 350) +
-                             "\nidle\nsnapshot started.png\nclick 1 " + at(500, 350) + "\nidle\nmove " + at(550, 320) +
-                             "\nidle\nclick 2 " + at(550, 320) + "\nidle\nmove " + at(800, 700) + "\nidle\n";
-  std::string out;
-  std::ofstream("insert.pms") << insert;
-  ASSERT_EQ(run(kDraw + " --script insert.pms --save inserted.vkp", out), 0);
-  std::ofstream("undo.pms") << insert << "key z ctrl\nidle\n";
-  ASSERT_EQ(run(kDraw + " --script undo.pms --save undone.vkp", out), 0);
-  std::ofstream("plain.pms") << "wait 50\nidle\n";
-  ASSERT_EQ(run(kDraw + " --script plain.pms --save plain.vkp", out), 0);
+// the head of the square, the new contour through the two clicks and the rest, and one Undo
+// gives the square back.
+TEST(Vkdraw, AContourInsertedAtAVertexIsDrawnThereAndUndoneInOneStep) {
+  struct Case {
+    const char* item;
+    unsigned long contourClass;
+    bool endsWithRightClick;  // an arc is complete with its second click
+  };
+  const Case cases[] = {{"Smooth line", 4622, true}, {"Polyline", 4618, true}, {"Arc", 4620, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    vktest::TempDir dir;
+    const std::string insert =
+        "wait 50\nidle\nclick 1 " + at(350, 200) + "\nidle\nclick 2 " + at(450, 300) +
+        "\nidle\nchoose \"Insert Edge\"\nidle\nchoose \"" + c.item + "\"\nidle\nmove " + at(450, 300) +
+        "\nidle\nclick 1 " + at(450, 300) + "\nidle\nmove " + at(500, 350) + "\nidle\nsnapshot started.png\nclick 1 " +
+        at(500, 350) + "\nidle\nmove " + at(550, 320) + "\nidle\nclick 1 " + at(550, 320) + "\nidle\n" +
+        (c.endsWithRightClick ? "click 2 " + at(560, 320) + "\nidle\n" : "") + "move " + at(800, 700) + "\nidle\n";
+    std::string out;
+    std::ofstream("insert.pms") << insert;
+    ASSERT_EQ(run(kDraw + " --script insert.pms --save inserted.vkp", out), 0);
+    std::ofstream("undo.pms") << insert << "key z ctrl\nidle\n";
+    ASSERT_EQ(run(kDraw + " --script undo.pms --save undone.vkp", out), 0);
+    std::ofstream("plain.pms") << "wait 50\nidle\n";
+    ASSERT_EQ(run(kDraw + " --script plain.pms --save plain.vkp", out), 0);
 
-  // Left of the square, on the line of its top edge: the workplace, not a mark.
-  const uint32_t workplace = pixel("started.png", kX + 100, kY + 500);
-  EXPECT_EQ(pixel("started.png", kX + 100, kY + 300), workplace);
-  EXPECT_EQ(pixel("started.png", kX + 100, kY + 100), workplace);
+    // Left of the square (right of the object browser), on the lines of its top and bottom
+    // edges: the workplace, not a mark.
+    const uint32_t workplace = pixel("started.png", kX + 220, kY + 500);
+    EXPECT_EQ(pixel("started.png", kX + 220, kY + 300), workplace);
+    EXPECT_EQ(pixel("started.png", kX + 220, kY + 100), workplace);
 
-  VK_SLIST objects;
-  ASSERT_EQ(VkLoadPicture("inserted.vkp", objects), VK_PICTURE_OK);
-  VK_GOBJECT* o = static_cast<VK_GOBJECT*>(objects.First());
-  ASSERT_NE(o, nullptr);
-  VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->First());
-  ASSERT_NE(e, nullptr);
-  ASSERT_EQ(e->Entries(), 3u);
-  std::vector<unsigned long> classes;
-  std::vector<std::vector<VK_POINT>> points;
-  VK_SLIST_ITERATOR it(*e);
-  while (VK_OBJECT* c = it()) {
-    classes.push_back(c->ClassId());
-    const VK_POLYLINE* p = static_cast<const VK_POLYLINE*>(c);
-    points.emplace_back(p->GetPoints(), p->GetPoints() + p->GetCount());
+    VK_SLIST objects;
+    ASSERT_EQ(VkLoadPicture("inserted.vkp", objects), VK_PICTURE_OK);
+    VK_GOBJECT* o = static_cast<VK_GOBJECT*>(objects.First());
+    ASSERT_NE(o, nullptr);
+    VK_GELEMENT* e = static_cast<VK_GELEMENT*>(o->First());
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->Entries(), 3u);
+    VK_SLIST_ITERATOR it(*e);
+    const VK_POLYLINE* head = static_cast<const VK_POLYLINE*>(it());
+    const VK_EDGE* inserted = static_cast<const VK_EDGE*>(it());
+    const VK_POLYLINE* rest = static_cast<const VK_POLYLINE*>(it());
+    EXPECT_EQ(std::vector<VK_POINT>(head->GetPoints(), head->GetPoints() + head->GetCount()),
+              (std::vector<VK_POINT>{VK_POINT(450, 100), VK_POINT(450, 300)}));
+    ASSERT_EQ(inserted->ClassId(), c.contourClass);
+    if (c.contourClass == 4620) {
+      EXPECT_EQ(static_cast<const VK_ARC*>(inserted)->GetMiddlePoint(), VK_POINT(500, 350));
+    } else {
+      const VK_POLYLINE* p = static_cast<const VK_POLYLINE*>(inserted);
+      EXPECT_EQ(std::vector<VK_POINT>(p->GetPoints(), p->GetPoints() + p->GetCount()),
+                (std::vector<VK_POINT>{VK_POINT(500, 350), VK_POINT(550, 320)}));
+    }
+    EXPECT_EQ(inserted->LastPoint(), VK_POINT(550, 320));
+    EXPECT_EQ(std::vector<VK_POINT>(rest->GetPoints(), rest->GetPoints() + rest->GetCount()),
+              (std::vector<VK_POINT>{VK_POINT(250, 300)}));
+    EXPECT_EQ(e->GetCover().x1, 250);
+    EXPECT_EQ(e->GetCover().y1, 100);
+    objects.ClearAndDestroy();
+    EXPECT_TRUE(vktest::readFile("undone.vkp") == vktest::readFile("plain.vkp"));
   }
-  EXPECT_EQ(classes, (std::vector<unsigned long>{4618, 4622, 4618}));
-  EXPECT_EQ(points, (std::vector<std::vector<VK_POINT>>{
-                        {VK_POINT(450, 100), VK_POINT(450, 300)}, {VK_POINT(500, 350)}, {VK_POINT(250, 300)}}));
-  EXPECT_EQ(e->GetCover(), VK_RECTANGLE(250, 100, 500, 350));
-  objects.ClearAndDestroy();
-  EXPECT_TRUE(vktest::readFile("undone.vkp") == vktest::readFile("plain.vkp"));
 }
 
 // The status line under the editor window shows the window's description as a person works: the

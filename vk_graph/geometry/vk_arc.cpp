@@ -106,6 +106,9 @@ vk_boolean VK_ARC::RecalcInsideCover() {
 
 VK_RECTANGLE VK_ARC::Cover(const VK_POINT& first) const {
   VK_RECTANGLE r(first);
+  // An arc with no points yet (one just inserted into an outline) has only its start: its unset
+  // points lie at the paper's origin and would stretch the element's cover there.
+  if (count == 0) return r;
   r.Include(middle);
   return r.Include(end);
 }
