@@ -29,6 +29,9 @@ struct Menu {
   bool shown = false;
   HWND parentMenu = 0;
   HWND openSub = 0;
+  // Opened on the left of its parent menu, where the submenus it opens go on as well while
+  // there is room: a cascade that turned at the screen's edge does not come back over itself.
+  bool leftward = false;
 };
 
 // One menu session at a time, as there is one pointer.
@@ -402,8 +405,9 @@ void openSub(HWND hwnd, Menu* m, LONG index, bool selectFirst) {
   WinQueryWindowPos(hwnd, &me);
   WinQueryWindowPos(sub, &sw);
   LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG x = me.x + me.cx - 3;
-  if (x + sw.cx > dw) x = me.x - sw.cx + 3;
+  const LONG right = me.x + me.cx - 3, left = me.x - sw.cx + 3;
+  sm->leftward = m->leftward ? left >= 0 : right + sw.cx > dw;
+  LONG x = sm->leftward ? left : right;
   LONG y = me.y + it.rect.yTop + kBorder - sw.cy;
   constrain(&x, &y, sw.cx, sw.cy);
   showAt(sub, x, y);
@@ -621,6 +625,7 @@ void barOpen(HWND bar, LONG index, bool keyboard, bool openSubmenu) {
   layout(sub, sm, n);
   sm->shown = true;
   sm->parentMenu = 0;
+  sm->leftward = false;
   sm->openSub = 0;
   s.root = sub;
   POINTL p{it.rect.xLeft, it.rect.yBottom};
@@ -1041,6 +1046,7 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   if (!session().active || !(m = menuOf(hwndMenu))) return FALSE;
   m->shown = true;
   m->parentMenu = 0;
+  m->leftward = false;
   layout(hwndMenu, m, hwndOwner);
   SWP swp;
   WinQueryWindowPos(hwndMenu, &swp);

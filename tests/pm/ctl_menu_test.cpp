@@ -164,6 +164,35 @@ TEST_F(Menus, SubmenusOpenAndTheirChoiceReachesTheOwner) {
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
+// A submenu that had to open on the left of its menu at the screen's right edge opens its own
+// submenus on the left as well, where there is room, not back over the menus before it.
+TEST_F(Menus, ACascadeTurnedAtTheScreensEdgeGoesOnToTheLeft) {
+  HWND third = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 22, nullptr, nullptr);
+  add(third, MIS_TEXT, 301, "Deep");
+  add(sub_, MIS_TEXT | MIS_SUBMENU, 203, "More", third);
+  const LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, dlg_, menu_, dw - 1, 260, 0, 0));
+  run();
+  script(at(menu_, 103));
+  run();
+  ASSERT_TRUE(WinIsWindowVisible(sub_));
+  script(at(sub_, 203));
+  run();
+  ASSERT_TRUE(WinIsWindowVisible(third));
+  SWP m, s, t;
+  WinQueryWindowPos(menu_, &m);
+  WinQueryWindowPos(sub_, &s);
+  WinQueryWindowPos(third, &t);
+  EXPECT_EQ(m.x + m.cx, dw);           // the menu kept inside the screen
+  EXPECT_LE(s.x + s.cx, m.x + 4);      // its submenu on its left
+  EXPECT_LE(t.x + t.cx, s.x + 4);      // and the next one on the submenu's left
+  EXPECT_GE(t.x, 0);
+  clearLog();
+  script(at(third, 301, "click 1"));
+  run();
+  EXPECT_EQ(commands(), (std::vector<std::string>{"cmd 301 src 2"}));
+}
+
 TEST_F(Menus, TheKeyboardWalksChoosesAndCloses) {
   struct Case {
     const char* keys;
