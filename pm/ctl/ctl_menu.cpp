@@ -1058,6 +1058,13 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
     const RECTL& r = f.item().rect;
     left = p.x - (r.xLeft + r.xRight) / 2;
     bottom = p.y - (r.yBottom + r.yTop) / 2;
+  } else {
+    // Without room below or on the right of the point the menu opens above it or on its left,
+    // where there is room, instead of being pushed under the pointer, where a stray release
+    // would choose the item that happens to lie there.
+    const LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), dh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (bottom < 0 && p.y + 1 + swp.cy <= dh) bottom = p.y + 1;
+    if (left + swp.cx > dw && p.x - swp.cx >= 0) left = p.x - swp.cx;
   }
   constrain(&left, &bottom, swp.cx, swp.cy);
   showAt(hwndMenu, left, bottom);

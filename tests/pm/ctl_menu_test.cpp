@@ -164,6 +164,31 @@ TEST_F(Menus, SubmenusOpenAndTheirChoiceReachesTheOwner) {
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
+// A menu popped up too near the screen's lower or right edge to open below or on the right of the
+// point opens above it or on its left: not pushed back under the pointer, where the release of
+// the button that opened it would fall on an item.
+TEST_F(Menus, NearTheScreensEdgeAMenuOpensAboveOrLeftOfThePoint) {
+  const LONG dw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  struct Case {
+    LONG x, y;
+    bool above, left;
+  };
+  const Case cases[] = {{40, 260, false, false}, {40, 10, true, false}, {dw - 10, 260, false, true}, {dw - 10, 10, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, dlg_, menu_, c.x, c.y, 0, PU_HCONSTRAIN | PU_VCONSTRAIN));
+    run();
+    SWP swp;
+    WinQueryWindowPos(menu_, &swp);
+    // The point itself stays outside the menu.
+    EXPECT_EQ(c.above ? swp.y - 1 : swp.y + swp.cy, c.y);
+    EXPECT_EQ(c.left ? swp.x + swp.cx : swp.x, c.x);
+    script("key esc\n");
+    run();
+    EXPECT_FALSE(WinIsWindowVisible(menu_));
+  }
+}
+
 // A submenu that had to open on the left of its menu at the screen's right edge opens its own
 // submenus on the left as well, where there is room, not back over the menus before it.
 TEST_F(Menus, ACascadeTurnedAtTheScreensEdgeGoesOnToTheLeft) {
@@ -183,7 +208,7 @@ TEST_F(Menus, ACascadeTurnedAtTheScreensEdgeGoesOnToTheLeft) {
   WinQueryWindowPos(menu_, &m);
   WinQueryWindowPos(sub_, &s);
   WinQueryWindowPos(third, &t);
-  EXPECT_EQ(m.x + m.cx, dw);           // the menu kept inside the screen
+  EXPECT_EQ(m.x + m.cx, dw - 1);       // the menu on the left of the point
   EXPECT_LE(s.x + s.cx, m.x + 4);      // its submenu on its left
   EXPECT_LE(t.x + t.cx, s.x + 4);      // and the next one on the submenu's left
   EXPECT_GE(t.x, 0);

@@ -166,13 +166,12 @@ TEST_F(Engine, IdleClicksGoToTheMenuOrTheFrozenScenario) {
   EXPECT_EQ(event(VK_SC_RIGHT, {10, 10}, objectHit(&datum)), 0u);
   EXPECT_EQ(event(VK_SC_LEFT, {10, 10}, objectHit(&datum)), 0u);
   EXPECT_TRUE(editor.calls.empty());
-  // A context menu for the hit: result 5, shown at the window point of the click (the lower
-  // left of its screen area, which is widened by the vertex hit cover).
+  // A context menu for the hit: result 5, shown at the window point of the click itself (not at
+  // the lower left of its hit-tolerance box: a menu opening above the point would cover it).
   editor.hasMenu = true;
   EXPECT_EQ(event(VK_SC_RIGHT, {10, 12}, objectHit(&datum)), unsigned(VK_SR_MENU));
   ASSERT_FALSE(editor.menuShown.empty());
-  const VK_POINT t = VK_EDGE::GetVertexHitCover();
-  EXPECT_EQ(editor.menuShown.back(), VK_POINT(10 - t.x, 12 - t.y));
+  EXPECT_EQ(editor.menuShown.back(), VK_POINT(10, 12));
   // Frozen First: a left click on a matching hit starts it (6) with code 0 and pushes an undo copy.
   freeze(1);
   EXPECT_EQ(event(VK_SC_LEFT, {20, 20}, objectHit(&datum)), unsigned(VK_SR_STARTED));

@@ -262,12 +262,10 @@ unsigned long VK_GRAPHICAL_EDITOR::MakeYourBusiness(unsigned long code, VK_POINT
         break;
     }
   }
-  VK_POINT windowPoint = point;
-  if (window) {
-    VK_RECTANGLE r(point, point);
-    window->DecodeRectangle(r);
-    windowPoint = r.LowerLeft();
-  }
+  // The context menu opens at the pointer itself, not at the corner of the hit-tolerance box
+  // that DecodeRectangle answers: a menu that has to open above the point would otherwise come
+  // up under the pointer.
+  const VK_POINT windowPoint = window ? window->PaperToWindow(point) : point;
   if (result == 0 && code == VK_SC_RIGHT && DisplayScenarioList(windowPoint, hit)) return VK_SR_MENU;
   if (code == VK_SC_LEFT && result == 0 && ChooseAndSetScenario(code, point, hit)) return VK_SR_STARTED;
   return result;
