@@ -319,6 +319,27 @@ TEST(Vkdraw, AContourInsertedAtAVertexIsDrawnThereAndUndoneInOneStep) {
   }
 }
 
+// Undo rebuilds the editors without a click; the element scenario the user pinned goes on. With
+// "Move Element" pinned, a move undone leaves the square where it was and the next click on it
+// moves it again (it does not fall to contour editing while the menu still shows the pin).
+TEST(Vkdraw, APinnedMoveElementSurvivesAnUndo) {
+  vktest::TempDir dir;
+  std::ofstream("pinned.pms") << "wait 50\nidle\nclick 2 " << at(350, 200) << "\nidle\nchoose \"Move Element\"\nidle\n"
+                              << "click 1 " << at(350, 200) << "\nidle\nmove " << at(400, 250) << "\nidle\nclick 1 "
+                              << at(400, 250) << "\nidle\nmove " << at(800, 700) << "\nidle\nkey z ctrl\nidle\nmove "
+                              << at(350, 200) << "\nidle\ntext 10 -10\nclick 1 " << at(350, 200) << "\nidle\nmove "
+                              << at(380, 230) << "\nidle\nclick 1 " << at(380, 230) << "\nidle\n";
+  std::string out;
+  ASSERT_EQ(run(kDraw + " --script pinned.pms --save pinned.vkp", out), 0);
+  EXPECT_NE(out.find("text at 10 -10 \"To select movable element click left mouse button\""), std::string::npos) << out;
+  VK_SLIST objects;
+  ASSERT_EQ(VkLoadPicture("pinned.vkp", objects), VK_PICTURE_OK);
+  VK_GOBJECT* o = static_cast<VK_GOBJECT*>(objects.First());
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(static_cast<VK_GELEMENT*>(o->First())->GetCover(), VK_RECTANGLE(280, 130, 480, 330));
+  objects.ClearAndDestroy();
+}
+
 // The status line under the editor window shows the window's description as a person works: the
 // hint of the scenario under way or of what the pointer is over, and the window's own text once
 // a scenario has ended (committed, cancelled) and the pointer is over nothing. `text 10 -10`

@@ -199,6 +199,23 @@ bool VK_GOBJECT_EDITOR::IsElementEditingHandler(VK_SCENARIO_HANDLER h) {
          h == VkScenarioHandler(&VK_GOBJECT_EDITOR::ElementEdition);
 }
 
+SCENARIO_DEF* VK_GOBJECT_EDITOR::PinnedElementRow() const {
+  SCENARIO_DEF** slots = GetFreezArray();
+  const SCENARIO_DEF& editRow = table()[EditElementRow];
+  for (unsigned long i = 0; slots && i < FreezSlots; ++i)
+    if (slots[i] && slots[i]->hitCode == editRow.hitCode && slots[i]->mask == editRow.mask) return slots[i];
+  return nullptr;
+}
+
+void VK_GOBJECT_EDITOR::ResumePinned(const VK_POINT& point) {
+  SCENARIO_DEF* row = PinnedElementRow();
+  if (!row || row->handler == VkScenarioHandler(&VK_GOBJECT_EDITOR::EditContains)) {
+    PrepareForEdit(point);
+    return;
+  }
+  FreezScenario(row);
+}
+
 bool VK_GOBJECT_EDITOR::IsEdgeEditon() const {
   const EDIT_SCENARIO* r = GetScenario();
   return r && IsElementEditingHandler(r->handler);

@@ -109,6 +109,13 @@ class VK_GRAPH_API VK_GOBJECT_EDITOR : public VK_GRAPHICAL_EDITOR {
   // Whether a handler is one of those that nest the element editor (the root editor keeps
   // element editing going across objects with it).
   static bool IsElementEditingHandler(VK_SCENARIO_HANDLER h);
+  // The element scenario pinned for a click on an element ("Edit Element" unless the user froze
+  // another one), or null.
+  SCENARIO_DEF* PinnedElementRow() const;
+  // Takes up the pinned element scenario again after the editors were rebuilt without a click
+  // (a new current object, an undo): "Edit Element" starts at once; a palette scenario opens its
+  // palette again; any other waits for its click.
+  void ResumePinned(const VK_POINT& point);
   // Puts row 1 ("Edit Element") into the first slot of the freeze array, once per process.
   static void InitFreezer();
   // The scenario table, built on first use.

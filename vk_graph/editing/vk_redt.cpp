@@ -307,7 +307,13 @@ unsigned long VK_ROOT_EDITOR::EditContains(unsigned long code, const VK_POINT& p
       if (!current) return VK_SR_COMMIT;
       dropEditor(false);
       objectEditor = GetEditorFor(current);
-      if (p == kNoPoint || VK_GOBJECT_EDITOR::IsElementEditingHandler(lastHandler)) {
+      // Without a click (a new current object, an undo) the element scenario the user pinned
+      // goes on: "Edit Element" starts, a pinned "Move Element" waits for its click instead of
+      // being silently replaced by contour editing.
+      if (p == kNoPoint) {
+        objectEditor->ResumePinned(p);
+        if (window) window->RefreshMouse();
+      } else if (VK_GOBJECT_EDITOR::IsElementEditingHandler(lastHandler)) {
         objectEditor->PrepareForEdit(p);
         if (window) window->RefreshMouse();
       }
