@@ -80,6 +80,8 @@ TEST(RootEditor, HitsComeFromTheIndexWithTheObjectLevel) {
 
 TEST(RootEditor, ElementEditingGoesOnOnTheNextObjectClicked) {
   Desk d;
+  // "Edit Element" pinned for elements, as the program starts (the pins are process-wide).
+  VK_GOBJECT_EDITOR().FreezScenario(&VK_GOBJECT_EDITOR::table()[VK_GOBJECT_EDITOR::EditElementRow]);
   d.root->AddNewObject(d.left);
   ASSERT_NE(d.root->GetObjectEditor(), nullptr);
   EXPECT_EQ(d.root->GetObjectEditor()->GetObject(), d.left);
