@@ -313,6 +313,48 @@ TEST(ObjectEditor, TextBeingPlacedLetsARepaintTakeItsFeedbackAwayAndBack) {
   while (VK_OBJECT* o = d.ed->PopData()) delete o;
 }
 
+// Scenarios that draw no feedback of their own (a palette's, the wait for a creation's first
+// click) leave the object's marks to a repaint as well: taken away first and put back last, so
+// that a repaint neither loses them nor leaves them behind, and they go when the scenario ends.
+TEST(ObjectEditor, ScenariosWithoutFeedbackLetARepaintTakeTheMarksAwayAndBack) {
+  struct Case {
+    const char* what;
+    void (*start)(Desk&);
+  };
+  const Case cases[] = {
+      {"Set Fore Color",
+       [](Desk& d) {
+         d.send(VK_SC_RIGHT, {80, 80});
+         d.choose(111);
+       }},
+      {"As Rectangle before its first click", [](Desk& d) { d.ed->CreateElementAsRectangle(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Desk d;
+    VK_PSPACE& ps = d.win.GetPresentationSpace();
+    const std::vector<uint32_t> clean = pixels(ps);
+    ps.XORDrawingOn();
+    d.ed->ShowXOR(ps, nullptr);
+    c.start(d);
+    ASSERT_NE(d.ed->GetScenario(), nullptr);
+    const std::vector<uint32_t> shown = pixels(ps);
+    ASSERT_NE(shown, clean);  // the object's marks
+    ps.XORDrawingOn();
+    d.ed->HideXOR(ps, nullptr);
+    EXPECT_EQ(pixels(ps) == clean, true);
+    ps.XORDrawingOn();
+    d.ed->ShowXOR(ps, nullptr);
+    EXPECT_EQ(pixels(ps) == shown, true);
+    // Ended, the scenario takes the marks along with the rest when the feedback goes.
+    ps.XORDrawingOn();
+    d.ed->HideXOR(ps, nullptr);
+    d.ed->RemoveScenario();
+    EXPECT_EQ(pixels(ps) == clean, true);
+    while (VK_OBJECT* o = d.ed->PopData()) delete o;
+  }
+}
+
 TEST(ObjectEditor, HoverShowsTheFrozenRowsHint) {
   Desk d;
   d.send(VK_SC_RIGHT, {80, 80});

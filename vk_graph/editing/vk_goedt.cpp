@@ -236,9 +236,13 @@ vk_boolean VK_GOBJECT_EDITOR::DecodeHit(const VK_POINT& point, HIT_RESULT& hit) 
 }
 
 void VK_GOBJECT_EDITOR::PaintXOR(VK_PSPACE& s, const VK_POINT* points, vk_boolean show) const {
-  if (GetScenario()) {
-    VK_GRAPHICAL_EDITOR::PaintXOR(s, points, show);
-    return;
+  if (const EDIT_SCENARIO* r = GetScenario()) {
+    // A scenario with feedback of its own draws the marks with it. One without (a palette's,
+    // "Add to library", the wait for a creation's first click) leaves the object's marks here:
+    // else a repaint would paint them over for good while they still count as shown, and the
+    // next erase would draw them back.
+    const VK_POINT p = points ? points[0] : r->lastPoint;
+    if (callHandler(show ? VK_SC_DRAW : VK_SC_ERASE, p, lastHit()) != 0) return;
   }
   if (!object) return;
   VK_GOBJECT_EDITOR* self = const_cast<VK_GOBJECT_EDITOR*>(this);
