@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gpi_impl.h"
 #include "impl/pm_winimpl.h"
 #include "pmctl.h"
 
@@ -246,7 +247,8 @@ void paintFrame(HWND hwnd) {
       double baseline = (s.surfH - tr.yTop) + (height + fe.ascent - fe.descent) / 2.0;
       setRgb(cr, active ? kLight : kFace);
       cairo_move_to(cr, tr.xLeft + 4, static_cast<int>(baseline + 0.5));
-      cairo_show_text(cr, w->text.c_str());
+      // The title is code page 866, as every text of the system.
+      cairo_show_text(cr, pmgpi::cp866ToUtf8(w->text.data(), static_cast<LONG>(w->text.size())).c_str());
       cairo_restore(cr);
     }
     for (const ButtonPlace& b : buttons) {

@@ -49,6 +49,22 @@ TEST_F(Frames, LayoutAndTitle) {
   EXPECT_EQ(log().count(client, WM_CLOSE), 1);
 }
 
+TEST_F(Frames, TheTitleIsCodePage866Text) {
+  // "Дом" in code page 866 (not UTF-8): drawn as its three letters, and the title bar's
+  // buttons after it.
+  HWND client;
+  HWND f = frame(FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX, 50, 50, 200, 150, 0x0000FF, &client, "\x84\xAE\xAC");
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, f));
+  run();
+  int text = 0, buttons = 0;
+  for (LONG y = 180; y < 196; ++y) {
+    for (LONG x = 54; x < 100; ++x) text += px(x, y) != kActive;
+    for (LONG x = 200; x < 246; ++x) buttons += px(x, y) != kActive;
+  }
+  EXPECT_GT(text, 20);
+  EXPECT_GT(buttons, 100);
+}
+
 TEST_F(Frames, DraggingTheTitleMovesTheFrame) {
   HWND client;
   HWND f = frame(FCF_TITLEBAR | FCF_BORDER, 50, 50, 200, 150, 0x0000FF, &client);
