@@ -36,6 +36,7 @@
 #include "VK_EVENT.h"
 #include "VK_FRAME.h"
 #include "VK_MENU.h"
+#include "VK_MISC.h"
 #include "VK_SDLG.h"
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
@@ -54,6 +55,22 @@
 #endif
 
 namespace {
+
+// A file's name (the file system's bytes, UTF-8) in a text the windows show (code page 866).
+std::string shown(const std::string& path) { return VkUtf8ToCp866(path.c_str()); }
+
+// The framework's warnings and serious errors (a picture file that cannot be written, say) go to
+// standard error. The default handling would ask on the terminal whether to go on, and the
+// windows would stand still until someone answered there; the program tells the user itself
+// what failed.
+int reportOnStandardError(unsigned char kind, unsigned short code, char* text) {
+  if (kind != VK_MSG_WARNING && kind != VK_MSG_SERIOUS) return __Vk_default(kind, code, text);
+  VkPutConsoleText(kind == VK_MSG_WARNING ? mess2 : mess3, stderr);
+  VkPutConsoleText(text, stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  return 0;
+}
 
 const hostcli::Program kProgram{
     "vkdraw",
@@ -293,7 +310,7 @@ class DrawFrame : public VK_FRAME {
   // True when the picture may go: no unsaved changes, or the user saved them or let them go.
   bool mayDiscard() {
     if (!doc.Modified()) return true;
-    const std::string name = doc.Untitled() ? std::string("the new picture") : doc.Path();
+    const std::string name = doc.Untitled() ? std::string("the new picture") : shown(doc.Path());
     const std::string text = "Save the changes to " + name + " before it is closed?";
     switch (VK_MESSAGE_BOX::Ask(this, text.c_str(), "vkdraw", MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case MBID_YES: return save(false);
@@ -312,7 +329,7 @@ class DrawFrame : public VK_FRAME {
     if (!doc.Untitled()) d.SetFile(doc.Path().c_str());
     if (!d.Run(this)) return;
     std::string why;
-    if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + d.GetFile() + ": " + why + ".");
+    if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + shown(d.GetFile()) + ": " + why + ".");
     else win->ShowWholePicture();
   }
 
@@ -327,7 +344,7 @@ class DrawFrame : public VK_FRAME {
     }
     std::string why;
     if (!doc.Save(file, why)) {
-      tell("Cannot save " + file + ": " + why + ".");
+      tell("Cannot save " + shown(file) + ": " + why + ".");
       return false;
     }
     return true;
@@ -347,7 +364,7 @@ class DrawFrame : public VK_FRAME {
     long w = 0, h = 0;
     if (!askExportSize(w, h)) return;
     std::string why;
-    if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + d.GetFile() + ": " + why + ".");
+    if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + shown(d.GetFile()) + ": " + why + ".");
   }
 
   bool askExportSize(long& w, long& h) {
@@ -396,7 +413,7 @@ class DrawFrame : public VK_FRAME {
 void offerRecovery(vkdraw::Document& doc, VK_FRAME* frame, bool scripted) {
   if ((doc.Untitled() && scripted) || !vkdraw::Document::HasRecovery(doc.Path())) return;
   const std::string text = "vkdraw did not end normally while " +
-                           (doc.Untitled() ? std::string("a new picture") : doc.Path()) +
+                           (doc.Untitled() ? std::string("a new picture") : shown(doc.Path())) +
                            " had unsaved changes. Open the recovery copy kept then?";
   std::string why;
   if (VK_MESSAGE_BOX::Ask(frame, text.c_str(), "vkdraw", MB_YESNO | MB_ICONQUESTION) == MBID_YES) {
@@ -474,7 +491,7 @@ int cannotOpen(const std::string& why, PMDISPLAY kind, bool interactive) {
   pmConfigureDisplay(&cfg);
   VK_APPLICATION app;
   if (!app.IsValid() || pmQueryDisplay() == PMDISPLAY_HEADLESS) return hostcli::kFailed;
-  std::string text = why + ".";
+  std::string text = shown(why) + ".";
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   VK_MESSAGE_BOX::Ask(nullptr, text.c_str(), "vkdraw", MB_OK | MB_ERROR);
   return hostcli::kFailed;
@@ -487,6 +504,7 @@ int cannotOpen(const std::string& why, PMDISPLAY kind, bool interactive) {
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
+  SetSystemMessageHandler(reportOnStandardError);
   // --save, --export, --version and the picture are vkdraw's own; the rest are every window
   // program's options.
   const char* saveTo = nullptr;

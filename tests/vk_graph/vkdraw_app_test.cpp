@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "VK_MISC.h"
 #include "vk_test.h"
 #include "xvfb_session.h"
 
@@ -182,6 +183,36 @@ TEST(VkdrawApp, ARecoveryCopyOutlivesAKilledRun) {
   script("yes.pms", "key y\nidle\n");
   ASSERT_EQ(runDraw("--script yes.pms --save out.vkp pic.vkp"), 0) << contents("err.txt");
   EXPECT_EQ(contents("out.vkp"), contents("changed.vkp"));
+}
+
+// A file's name is the file system's (UTF-8); the title shows it in the windows' code page 866,
+// when it was opened as after Save As.
+TEST(VkdrawApp, TheTitleShowsTheFileNameInCodePage866) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save plain.vkp"), 0) << contents("err.txt");
+  std::ofstream("\xD0\x94\xD0\xBE\xD0\xBC.vkp", std::ios::binary) << contents("plain.vkp");  // "Дом.vkp"
+  // The title bar lies above the menu bar, over the 768 rows of the editor window.
+  script("t.pms", "text 100 795\nkey s ctrl shift\nidle\nchar \xD0\xA1\xD0\xB0\xD0\xB4\nkey enter\nidle\ntext 100 795\n");
+  ASSERT_EQ(runDraw("--script t.pms \xD0\x94\xD0\xBE\xD0\xBC.vkp"), 0) << contents("err.txt");
+  const std::string out = contents("out.txt");
+  EXPECT_NE(out.find("text at 100 795 \"\x84\xAE\xAC.vkp - vkdraw\""), std::string::npos) << out;
+  EXPECT_NE(out.find("text at 100 795 \"\x91\xA0\xA4.vkp - vkdraw\""), std::string::npos) << out;  // "Сад"
+  EXPECT_TRUE(exists("\xD0\xA1\xD0\xB0\xD0\xB4.vkp"));
+}
+
+// The framework's warning about a file that cannot be written goes to standard error and asks
+// nothing: asked on a terminal, the windows would stand still until it was answered there. The
+// program says itself that the save failed (a message box, Enter takes it away).
+TEST(VkdrawApp, AFailedSaveAsksNothingOnTheTerminal) {
+  vktest::TempDir dir;
+  script("s.pms", std::string(kRectangle) + "key s ctrl\nidle\nchar /proc/no.vkp\nkey enter\nidle\nkey enter\nidle\n" +
+                      "text 100 795\n");
+  ASSERT_EQ(runDraw("--script s.pms"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("out.txt").find(std::string(mess1).substr(7, 20)), std::string::npos) << contents("out.txt");
+  EXPECT_NE(contents("err.txt").find("/proc/no.vkp"), std::string::npos) << contents("err.txt");
+  // Still unsaved.
+  EXPECT_NE(contents("out.txt").find("\"*Untitled - vkdraw\""), std::string::npos) << contents("out.txt");
 }
 
 // A damaged picture chosen in File > Open is refused with a message box (the screen shows it,
