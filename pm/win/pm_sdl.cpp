@@ -205,7 +205,7 @@ class SdlBackend : public Backend {
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
+        displayCloseRequested();
         break;
       case SDL_MOUSEMOTION:
         // The move our own warp caused has been reported already.
