@@ -112,4 +112,26 @@ TEST_F(Frames, ToolWindowsStayAboveTheirOwner) {
   run();
 }
 
+// Minimising a frame takes away the windows it owns, or a window inside it owns (a program's
+// tool windows owned by its client); restoring brings back those that were shown.
+TEST_F(Frames, OwnedWindowsGoAwayWhileTheOwnerIsMinimised) {
+  HWND client, toolClient, hiddenClient;
+  HWND f = frame(FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX, 20, 20, 200, 150, 0x0000FF, &client);
+  HWND tool = frame(FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW, 150, 100, 100, 80, 0x00FF00, &toolClient, "Tool");
+  HWND hidden = frame(FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW, 60, 60, 60, 60, 0xFF0000, &hiddenClient, "Off");
+  WinSetOwner(tool, client);
+  WinSetOwner(hidden, f);
+  WinShowWindow(hidden, FALSE);
+  run();
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE));
+  run();
+  EXPECT_FALSE(WinIsWindowVisible(tool));
+  EXPECT_NE(px(200, 150), 0x00FF00u);
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE));
+  run();
+  EXPECT_TRUE(WinIsWindowVisible(tool));
+  EXPECT_FALSE(WinIsWindowVisible(hidden));
+  EXPECT_EQ(px(200, 150), 0x00FF00u);
+}
+
 }  // namespace
