@@ -205,7 +205,7 @@ TEST_F(SdlDummy, WheelEventsBecomeWheelMessages) {
 
 // The real window's close button asks the program's frames, as their own close buttons do, so
 // that unsaved work can be asked about; only a desktop without frames quits at once. A frame
-// under a modal dialog (disabled) is not asked meanwhile.
+// under a modal dialog (disabled) is not asked meanwhile. A signal to end (SDL_QUIT) ends.
 TEST_F(SdlDummy, ClosingTheRealWindowAsksTheFramesFirst) {
   ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
   HWND client = 0, owned = 0;
@@ -220,7 +220,8 @@ TEST_F(SdlDummy, ClosingTheRealWindowAsksTheFramesFirst) {
   };
   SDL_Event e;
   SDL_zero(e);
-  e.type = SDL_QUIT;
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
   push(e);
   EXPECT_GE(pmProcessPending(), 0) << "quit without asking";
   EXPECT_EQ(log().count(client, WM_CLOSE), 1);
@@ -234,6 +235,10 @@ TEST_F(SdlDummy, ClosingTheRealWindowAsksTheFramesFirst) {
   log().hook = nullptr;
   WinDestroyWindow(tool);
   WinDestroyWindow(f);
+  push(e);
+  EXPECT_EQ(pmProcessPending(), -1);
+  SDL_zero(e);
+  e.type = SDL_QUIT;
   push(e);
   EXPECT_EQ(pmProcessPending(), -1);
 }
