@@ -281,7 +281,7 @@ class DrawFrame : public VK_FRAME {
       case CmdSaveAs: save(true); break;
       case CmdExport: exportPicture(); break;
       case CmdQuit:
-        if (mayDiscard()) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        if (mayDiscard()) quit();
         break;
       case CmdUndo: win->Undo(); break;
       case CmdRedo: win->Redo(); break;
@@ -301,12 +301,20 @@ class DrawFrame : public VK_FRAME {
 
   // The close button: the unsaved changes are asked about first.
   vk_boolean CloseRequested() override {
-    if (!mayDiscard()) return 1;
-    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    if (mayDiscard()) quit();
     return 1;
   }
 
+  // The user ended the program (Quit, the close button) and let the changes go or saved them.
+  // A run ended otherwise (a signal to end) had no say about them.
+  bool QuitByUser() const { return quitByUser; }
+
  private:
+  void quit() {
+    quitByUser = true;
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  }
+
   // True when the picture may go: no unsaved changes, or the user saved them or let them go.
   bool mayDiscard() {
     if (!doc.Modified()) return true;
@@ -406,6 +414,7 @@ class DrawFrame : public VK_FRAME {
 
   DrawWindow* win;
   vkdraw::Document& doc;
+  bool quitByUser = false;
 };
 
 // A recovery copy left by a run that did not end normally is offered once the window is up (not
@@ -632,8 +641,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vkdraw: %s: %s\n", exportTo, why.c_str());
       rc = hostcli::kFailed;
     }
-    // A run that ends normally leaves no recovery copy behind.
-    doc.DropRecovery();
+    // A run that ends normally leaves no recovery copy behind. One ended by a signal (the
+    // session ending, say) with unsaved changes nobody was asked about keeps them in it, to be
+    // offered at the next start.
+    if (!script && doc.Modified() && !frame.QuitByUser()) doc.KeepRecovery();
+    else doc.DropRecovery();
   }
   return rc;
 }
