@@ -358,7 +358,8 @@ class DrawFrame : public VK_FRAME {
     return true;
   }
 
-  // The file, then its size in pixels: the paper's size unless another is typed; a changed
+  // The file (a name of another kind asked for again), then its size in pixels: the paper's
+  // size unless another is typed; a changed
   // width or height alone brings the other along in the paper's proportions.
   void exportPicture() {
     VK_FILE_DIALOG d(VK_FILE_DIALOG::Save, "Export");
@@ -368,7 +369,12 @@ class DrawFrame : public VK_FRAME {
     std::string base = doc.Untitled() ? std::string("untitled.vkp") : doc.Path();
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".vkp") == 0) base.resize(base.size() - 4);
     d.SetFile((base + ".png").c_str());
-    if (!d.Run(this)) return;
+    // A name of no kind is told at once, and the dialog comes back with it.
+    for (;;) {
+      if (!d.Run(this)) return;
+      if (hostexport::kindOf(d.GetFile()) != hostexport::None) break;
+      tell("Cannot export " + shown(d.GetFile()) + ": the name must end in .png, .svg or .pdf.");
+    }
     long w = 0, h = 0;
     if (!askExportSize(w, h)) return;
     std::string why;

@@ -348,6 +348,17 @@ long countColour(const std::string& png, uint32_t rgb) {
   return n;
 }
 
+// A name of no kind the export knows is told before the size is asked, and the dialog comes back
+// with it selected: typed over, it exports.
+TEST(VkdrawApp, ExportRefusesANameOfNoKindBeforeTheSize) {
+  vktest::TempDir dir;
+  script("e.pms", "key e ctrl\nidle\nchar out.jpg\nkey enter\nidle\nkey enter\nidle\nchar out2\nkey enter\nidle\n"
+                  "key enter\nidle\n");
+  ASSERT_EQ(runDraw("--script e.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("out2.png"));
+  EXPECT_FALSE(exists("out.jpg"));
+}
+
 TEST(VkdrawApp, APictureLargerThanTheWindowOpensWhole) {
   vktest::TempDir dir;
   const std::string sample = std::string(VK_SOURCE_DIR) + "/samples/house.vkp";
