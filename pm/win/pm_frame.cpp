@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "gpi_impl.h"
-#include "impl/pm_backend.h"
 #include "impl/pm_winimpl.h"
 #include "pmctl.h"
 
@@ -587,11 +586,6 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS: {
       MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
       invalidateTitle(hwnd);
-      // A program's own frame (on the desktop, owned by no window) names the real window too:
-      // what the user's window list shows is the file being worked on, say.
-      Window* w = win(hwnd);
-      if (w && w->parent == HWND_DESKTOP && !w->owner && sys().backend)
-        sys().backend->setTitle(pmgpi::cp866ToUtf8(w->text.data(), static_cast<LONG>(w->text.size())).c_str());
       return r;
     }
     case WM_CLOSE: {

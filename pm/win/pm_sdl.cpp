@@ -168,10 +168,6 @@ class SdlBackend : public Backend {
     cursors_.erase(it);
   }
 
-  void setTitle(const char* utf8) override {
-    if (window_) SDL_SetWindowTitle(window_, utf8);
-  }
-
   void warpPointer(LONG x, LONG y) override {
     int wh = 0, ww = 0;
     SDL_GetWindowSize(window_, &ww, &wh);

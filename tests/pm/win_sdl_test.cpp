@@ -243,25 +243,6 @@ TEST_F(SdlDummy, ClosingTheRealWindowAsksTheFramesFirst) {
   EXPECT_EQ(pmProcessPending(), -1);
 }
 
-// The program's own frame names the real window (its title is code page 866; the window's is
-// UTF-8); a frame some window owns (a dialog) does not.
-TEST_F(SdlDummy, TheRealWindowTakesTheTitleOfTheProgramsFrame) {
-  SDL_Window* real = nullptr;
-  for (Uint32 id = 1; id < 64 && !real; ++id) real = SDL_GetWindowFromID(id);
-  ASSERT_NE(real, nullptr);
-  EXPECT_STREQ(SDL_GetWindowTitle(real), "dummy test");
-  ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
-  HWND client = 0, dlgClient = 0;
-  HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "rec", "", 0, 0, 5, &client);
-  HWND dlg = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "rec", "", 0, 0, 6, &dlgClient);
-  ASSERT_TRUE(f && dlg);
-  WinSetOwner(dlg, f);
-  ASSERT_TRUE(WinSetWindowText(f, "*\x84\xAE\xAC.vkp - vkdraw"));
-  EXPECT_STREQ(SDL_GetWindowTitle(real), "*\xD0\x94\xD0\xBE\xD0\xBC.vkp - vkdraw");
-  ASSERT_TRUE(WinSetWindowText(dlg, "Save As"));
-  EXPECT_STREQ(SDL_GetWindowTitle(real), "*\xD0\x94\xD0\xBE\xD0\xBC.vkp - vkdraw");
-}
-
 // ---------------------------------------------------------------------------------------
 // End to end under Xvfb
 

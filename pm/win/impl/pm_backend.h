@@ -22,8 +22,6 @@ class Backend {
   virtual void setCursor(HPOINTER hptr, const PointerPic* pic) = 0;
   // The pointer shape is destroyed: any copy the display made of it can go.
   virtual void forgetCursor(HPOINTER hptr) { (void)hptr; }
-  // The real window's title (UTF-8), where the display has one.
-  virtual void setTitle(const char* utf8) { (void)utf8; }
   // Moves the real pointer (desktop coordinates).
   virtual void warpPointer(LONG x, LONG y) = 0;
   // May enlarge the desktop surface's size so that resizing the real window later keeps it.
