@@ -119,6 +119,37 @@ std::string VkCp866ToUtf8(const char* text) {
   return out;
 }
 
+std::string VkUtf8ToCp866(const char* text) {
+  std::string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char c = *p;
+    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    unsigned cp = extra > 0 ? c & (0x3F >> extra) : c;
+    int k = 1;
+    for (; extra > 0 && k <= extra && (p[k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+    if (extra < 0 || k <= extra) {
+      out += '?';  // a stray or cut-short byte
+      ++p;
+      continue;
+    }
+    p += extra + 1;
+    char b = '?';
+    if (cp < 0x80) {
+      b = static_cast<char>(cp);
+    } else {
+      for (int i = 0; i < 128; ++i) {
+        if (cp866High[i] == cp) {
+          b = static_cast<char>(0x80 + i);
+          break;
+        }
+      }
+    }
+    out += b;
+  }
+  return out;
+}
+
 void VkPutConsoleText(const char* text, FILE* to) {
   if (isatty(fileno(to)))
     fputs(VkCp866ToUtf8(text).c_str(), to);

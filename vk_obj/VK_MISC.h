@@ -41,3 +41,6 @@ VK_OBJ_API int __Vk_default(unsigned char kind, unsigned short code, char* text)
 VK_OBJ_API void VkPutConsoleText(const char* text, FILE* to);
 // The UTF-8 form of code page 866 text (for tools that print to terminals).
 VK_OBJ_API std::string VkCp866ToUtf8(const char* text);
+// The code page 866 form of UTF-8 text (names of files, say, to show in windows): '?' for
+// a character the code page lacks and for each byte that is not part of a sound sequence.
+VK_OBJ_API std::string VkUtf8ToCp866(const char* text);

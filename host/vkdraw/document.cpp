@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "VK_FRAME.h"
+#include "VK_MISC.h"
 #include "VK_SLIST.h"
 #include "picture_export.h"
 #include "vk_geint.h"
@@ -62,7 +63,9 @@ void Document::Saved() {
 }
 
 std::string Document::Title() const {
-  return (Modified() ? "*" : "") + (Untitled() ? std::string("Untitled") : baseName(path)) + " - vkdraw";
+  // The name is the file system's (UTF-8); the title is code page 866.
+  return (Modified() ? "*" : "") + (Untitled() ? std::string("Untitled") : VkUtf8ToCp866(baseName(path).c_str())) +
+         " - vkdraw";
 }
 
 void Document::UpdateTitle() {

@@ -23,7 +23,7 @@ class Document {
   bool Modified() const;
   // The picture as it is now counts as saved.
   void Saved();
-  // The frame's title: the file's name, a mark while there are unsaved changes.
+  // The frame's title (code page 866): the file's name, a mark while there are unsaved changes.
   std::string Title() const;
   void UpdateTitle();
 

@@ -36,6 +36,7 @@
 #include "VK_EVENT.h"
 #include "VK_FRAME.h"
 #include "VK_MENU.h"
+#include "VK_MISC.h"
 #include "VK_SDLG.h"
 #include "VK_GELMN.h"
 #include "VK_GOBJ.h"
@@ -54,6 +55,22 @@
 #endif
 
 namespace {
+
+// A file's name (the file system's bytes, UTF-8) in a text the windows show (code page 866).
+std::string shown(const std::string& path) { return VkUtf8ToCp866(path.c_str()); }
+
+// The framework's warnings and serious errors (a picture file that cannot be written, say) go to
+// standard error. The default handling would ask on the terminal whether to go on, and the
+// windows would stand still until someone answered there; the program tells the user itself
+// what failed.
+int reportOnStandardError(unsigned char kind, unsigned short code, char* text) {
+  if (kind != VK_MSG_WARNING && kind != VK_MSG_SERIOUS) return __Vk_default(kind, code, text);
+  VkPutConsoleText(kind == VK_MSG_WARNING ? mess2 : mess3, stderr);
+  VkPutConsoleText(text, stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  return 0;
+}
 
 const hostcli::Program kProgram{
     "vkdraw",
@@ -264,7 +281,7 @@ class DrawFrame : public VK_FRAME {
       case CmdSaveAs: save(true); break;
       case CmdExport: exportPicture(); break;
       case CmdQuit:
-        if (mayDiscard()) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        if (mayDiscard()) quit();
         break;
       case CmdUndo: win->Undo(); break;
       case CmdRedo: win->Redo(); break;
@@ -284,16 +301,24 @@ class DrawFrame : public VK_FRAME {
 
   // The close button: the unsaved changes are asked about first.
   vk_boolean CloseRequested() override {
-    if (!mayDiscard()) return 1;
-    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    if (mayDiscard()) quit();
     return 1;
   }
 
+  // The user ended the program (Quit, the close button) and let the changes go or saved them.
+  // A run ended otherwise (a signal to end) had no say about them.
+  bool QuitByUser() const { return quitByUser; }
+
  private:
+  void quit() {
+    quitByUser = true;
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  }
+
   // True when the picture may go: no unsaved changes, or the user saved them or let them go.
   bool mayDiscard() {
     if (!doc.Modified()) return true;
-    const std::string name = doc.Untitled() ? std::string("the new picture") : doc.Path();
+    const std::string name = doc.Untitled() ? std::string("the new picture") : shown(doc.Path());
     const std::string text = "Save the changes to " + name + " before it is closed?";
     switch (VK_MESSAGE_BOX::Ask(this, text.c_str(), "vkdraw", MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case MBID_YES: return save(false);
@@ -312,7 +337,7 @@ class DrawFrame : public VK_FRAME {
     if (!doc.Untitled()) d.SetFile(doc.Path().c_str());
     if (!d.Run(this)) return;
     std::string why;
-    if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + d.GetFile() + ": " + why + ".");
+    if (!doc.Open(d.GetFile(), why)) tell("Cannot open " + shown(d.GetFile()) + ": " + why + ".");
     else win->ShowWholePicture();
   }
 
@@ -327,13 +352,14 @@ class DrawFrame : public VK_FRAME {
     }
     std::string why;
     if (!doc.Save(file, why)) {
-      tell("Cannot save " + file + ": " + why + ".");
+      tell("Cannot save " + shown(file) + ": " + why + ".");
       return false;
     }
     return true;
   }
 
-  // The file, then its size in pixels: the paper's size unless another is typed; a changed
+  // The file (a name of another kind asked for again), then its size in pixels: the paper's
+  // size unless another is typed; a changed
   // width or height alone brings the other along in the paper's proportions.
   void exportPicture() {
     VK_FILE_DIALOG d(VK_FILE_DIALOG::Save, "Export");
@@ -343,11 +369,16 @@ class DrawFrame : public VK_FRAME {
     std::string base = doc.Untitled() ? std::string("untitled.vkp") : doc.Path();
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".vkp") == 0) base.resize(base.size() - 4);
     d.SetFile((base + ".png").c_str());
-    if (!d.Run(this)) return;
+    // A name of no kind is told at once, and the dialog comes back with it.
+    for (;;) {
+      if (!d.Run(this)) return;
+      if (hostexport::kindOf(d.GetFile()) != hostexport::None) break;
+      tell("Cannot export " + shown(d.GetFile()) + ": the name must end in .png, .svg or .pdf.");
+    }
     long w = 0, h = 0;
     if (!askExportSize(w, h)) return;
     std::string why;
-    if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + d.GetFile() + ": " + why + ".");
+    if (!doc.Export(d.GetFile(), w, h, why)) tell("Cannot export " + shown(d.GetFile()) + ": " + why + ".");
   }
 
   bool askExportSize(long& w, long& h) {
@@ -389,6 +420,7 @@ class DrawFrame : public VK_FRAME {
 
   DrawWindow* win;
   vkdraw::Document& doc;
+  bool quitByUser = false;
 };
 
 // A recovery copy left by a run that did not end normally is offered once the window is up (not
@@ -396,7 +428,7 @@ class DrawFrame : public VK_FRAME {
 void offerRecovery(vkdraw::Document& doc, VK_FRAME* frame, bool scripted) {
   if ((doc.Untitled() && scripted) || !vkdraw::Document::HasRecovery(doc.Path())) return;
   const std::string text = "vkdraw did not end normally while " +
-                           (doc.Untitled() ? std::string("a new picture") : doc.Path()) +
+                           (doc.Untitled() ? std::string("a new picture") : shown(doc.Path())) +
                            " had unsaved changes. Open the recovery copy kept then?";
   std::string why;
   if (VK_MESSAGE_BOX::Ask(frame, text.c_str(), "vkdraw", MB_YESNO | MB_ICONQUESTION) == MBID_YES) {
@@ -474,7 +506,7 @@ int cannotOpen(const std::string& why, PMDISPLAY kind, bool interactive) {
   pmConfigureDisplay(&cfg);
   VK_APPLICATION app;
   if (!app.IsValid() || pmQueryDisplay() == PMDISPLAY_HEADLESS) return hostcli::kFailed;
-  std::string text = why + ".";
+  std::string text = shown(why) + ".";
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   VK_MESSAGE_BOX::Ask(nullptr, text.c_str(), "vkdraw", MB_OK | MB_ERROR);
   return hostcli::kFailed;
@@ -487,6 +519,7 @@ int cannotOpen(const std::string& why, PMDISPLAY kind, bool interactive) {
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
+  SetSystemMessageHandler(reportOnStandardError);
   // --save, --export, --version and the picture are vkdraw's own; the rest are every window
   // program's options.
   const char* saveTo = nullptr;
@@ -614,8 +647,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vkdraw: %s: %s\n", exportTo, why.c_str());
       rc = hostcli::kFailed;
     }
-    // A run that ends normally leaves no recovery copy behind.
-    doc.DropRecovery();
+    // A run that ends normally leaves no recovery copy behind. One ended by a signal (the
+    // session ending, say) with unsaved changes nobody was asked about keeps them in it, to be
+    // offered at the next start.
+    if (!script && doc.Modified() && !frame.QuitByUser()) doc.KeepRecovery();
+    else doc.DropRecovery();
   }
   return rc;
 }

@@ -446,6 +446,38 @@ bool takeField(HWND hwnd, FileDlg* d) {
   return true;
 }
 
+// A kind's extension without its dot; empty for none.
+std::string extensionOf(const FILEDLGKIND& k) {
+  const char* e = k.pszExtension ? k.pszExtension : "";
+  return e + (*e == '.' ? 1 : 0);
+}
+
+// Another kind chosen in a Save dialog: a name in the field ending in one kind's extension
+// takes the new kind's instead, so that what the dialog shows and the file it names agree.
+void followKind(HWND hwnd, FileDlg* d) {
+  const FILEDLGKIND* k = kind(d);
+  const std::string to = k ? extensionOf(*k) : std::string();
+  if (!save(d) || to.empty()) return;
+  const std::string name = fieldText(hwnd);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos) return;
+  const std::string ext = name.substr(dot + 1);
+  for (ULONG i = 0; i < d->rec->cKinds; ++i) {
+    const std::string other = extensionOf(d->rec->paKinds[i]);
+    if (!other.empty() && strcasecmp(other.c_str(), ext.c_str()) == 0) {
+      WinSetWindowText(WinWindowFromID(hwnd, kIdName), (name.substr(0, dot + 1) + to).c_str());
+      return;
+    }
+  }
+}
+
+// The field with all its text selected, so that what is typed next replaces it.
+void selectField(HWND hwnd) {
+  HWND f = WinWindowFromID(hwnd, kIdName);
+  WinSendMsg(f, EM_SETSEL, MPFROM2SHORT(0, 0x7FFF), MPVOID);
+  WinSetFocus(HWND_DESKTOP, f);
+}
+
 }  // namespace
 
 MRESULT fileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -497,13 +529,15 @@ MRESULT fileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       } else if (id == kIdKind && code == CBN_LBSELECT && i >= 0 && static_cast<ULONG>(i) < d->rec->cKinds) {
         d->rec->iKind = static_cast<ULONG>(i);
         fillLists(hwnd, d);
+        followKind(hwnd, d);
       }
       return 0;
     }
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) {
         if (!d->rec || !takeField(hwnd, d)) {
-          WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, kIdName));
+          // Refused (or a folder opened): the field is typed over next.
+          selectField(hwnd);
           return 0;
         }
         d->rec->lReturn = DID_OK;

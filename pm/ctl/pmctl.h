@@ -517,7 +517,9 @@ PM_API HWND pmCreateMessageBox(HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, UL
 // takes the field: a folder's name (or a path to one) opens it, else it names the file, in
 // the folder shown unless the name is a path. An Open dialog (FDS_OPEN_DIALOG) wants an
 // existing file; a Save dialog (FDS_SAVEAS_DIALOG) adds the kind's extension to a name without
-// one, refuses a folder that does not exist, and asks before replacing a file that exists.
+// one, refuses a folder that does not exist, and asks before replacing a file that exists;
+// choosing another kind there changes a name's extension that is one of the kinds' to the new
+// kind's. A name refused leaves the field's text selected, to be typed over.
 // Paths are the file system's bytes (UTF-8); names are shown in code page 866, a character
 // it lacks as '?'.
 #define FDS_OPEN_DIALOG 0x0100

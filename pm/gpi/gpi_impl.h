@@ -208,4 +208,8 @@ const std::vector<uint8_t>* bitmapBits(Bitmap* bm);
 void releaseFonts(PS* ps);
 void releaseLogFont(LogFont* f);
 
+// Text of the system (code page 866 bytes) as UTF-8 for cairo; control characters become
+// blanks.
+std::string cp866ToUtf8(const char* s, LONG n);
+
 }  // namespace pmgpi

@@ -74,13 +74,6 @@ const std::string* codePageTable() {
   return table;
 }
 
-std::string toUtf8(const char* s, LONG n) {
-  const std::string* t = codePageTable();
-  std::string out;
-  out.reserve((size_t)n * 2);
-  for (LONG i = 0; i < n; ++i) out += t[(unsigned char)s[i]];
-  return out;
-}
 
 bool fcReady() {
   static bool ok = FcInit() == FcTrue;
@@ -268,7 +261,7 @@ bool layout(PS* ps, LONG n, const char* s, const LONG* increments, Layout* L) {
   L->glyphs.clear();
   L->pen.assign(1, 0.0);
   if (n > 0) {
-    std::string utf8 = toUtf8(s, n);
+    std::string utf8 = cp866ToUtf8(s, n);
     cairo_glyph_t* gl = nullptr;
     int ng = 0;
     cairo_status_t st = cairo_scaled_font_text_to_glyphs(sf, 0, 0, utf8.data(), (int)utf8.size(), &gl, &ng, nullptr,
@@ -524,6 +517,14 @@ void scaleMetrics(cairo_font_face_t* face, double em, FONTMETRICS* fm) {
 }
 
 }  // namespace
+
+std::string cp866ToUtf8(const char* s, LONG n) {
+  const std::string* t = codePageTable();
+  std::string out;
+  out.reserve((size_t)n * 2);
+  for (LONG i = 0; i < n; ++i) out += t[(unsigned char)s[i]];
+  return out;
+}
 
 }  // namespace pmgpi
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gpi_impl.h"
 #include "impl/pm_winimpl.h"
 #include "pmctl.h"
 
@@ -246,7 +247,8 @@ void paintFrame(HWND hwnd) {
       double baseline = (s.surfH - tr.yTop) + (height + fe.ascent - fe.descent) / 2.0;
       setRgb(cr, active ? kLight : kFace);
       cairo_move_to(cr, tr.xLeft + 4, static_cast<int>(baseline + 0.5));
-      cairo_show_text(cr, w->text.c_str());
+      // The title is code page 866, as every text of the system.
+      cairo_show_text(cr, pmgpi::cp866ToUtf8(w->text.data(), static_cast<LONG>(w->text.size())).c_str());
       cairo_restore(cr);
     }
     for (const ButtonPlace& b : buttons) {
@@ -361,6 +363,26 @@ void framesFollowParent(HWND parent, LONG oldcx, LONG oldcy) {
   }
 }
 
+// The windows on the desktop owned by the frame or by a window inside it (its tool windows, the
+// dialogs it runs) go away while it is minimised and come back when it is restored; one hidden
+// before stays hidden.
+static void ownedFollowFrame(HWND frame, bool shown) {
+  Window* d = win(HWND_DESKTOP);
+  if (!d) return;
+  const std::vector<HWND> kids = d->children;
+  for (HWND h : kids) {
+    Window* o = win(h);
+    if (!o || h == frame || !o->owner || !isDescendant(o->owner, frame)) continue;
+    if (!shown && (o->style & WS_VISIBLE)) {
+      o->hiddenWithOwner = true;
+      WinShowWindow(h, FALSE);
+    } else if (shown && o->hiddenWithOwner) {
+      o->hiddenWithOwner = false;
+      WinShowWindow(h, TRUE);
+    }
+  }
+}
+
 BOOL frameMinMax(HWND hwnd, ULONG fl) {
   Window* w = win(hwnd);
   if (!isFrame(w)) {
@@ -402,6 +424,7 @@ BOOL frameMinMax(HWND hwnd, ULONG fl) {
     setFramePart(hwnd, FID_MENU, true);
     setFramePart(hwnd, FID_STATUSLINE, true);
   }
+  if (state == WS_MINIMIZED || wasMin) ownedFollowFrame(hwnd, state != WS_MINIMIZED);
   if ((w = win(hwnd))) invalidateWindow(hwnd, Region(makeRect(0, 0, w->cx, w->cy)), false);
   return TRUE;
 }

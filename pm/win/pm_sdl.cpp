@@ -71,6 +71,8 @@ class SdlBackend : public Backend {
   }
 
   bool open(LONG cx, LONG cy, const char* title) override {
+    // The window's close button is a request to the program's frames (below), not the end.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     started_ = true;
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, cx, cy,
@@ -205,6 +207,7 @@ class SdlBackend : public Backend {
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
+        // A signal to end (SIGTERM, SIGINT): the program ends.
         WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
         break;
       case SDL_MOUSEMOTION:
@@ -285,6 +288,9 @@ class SdlBackend : public Backend {
             break;
           case SDL_WINDOWEVENT_LEAVE:
             lastX_ = lastY_ = -1;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            displayCloseRequested();
             break;
           default: break;
         }

@@ -146,6 +146,18 @@ void desktopResized(LONG cx, LONG cy) {
   framesFollowParent(HWND_DESKTOP, oldcx, oldcy);
 }
 
+void displayCloseRequested() {
+  Window* d = win(HWND_DESKTOP);
+  bool frames = false;
+  for (HWND h : d ? std::vector<HWND>(d->children) : std::vector<HWND>()) {
+    Window* w = win(h);
+    if (!w || w->className != WC_FRAME || w->owner || !visibleChain(w)) continue;
+    frames = true;
+    if (enabledChain(w)) WinPostMsg(h, WM_CLOSE, MPVOID, MPVOID);
+  }
+  if (!frames) WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
+}
+
 static void clearState() {
   System& s = sys();
   destroyAccelTables();

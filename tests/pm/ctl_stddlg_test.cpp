@@ -199,6 +199,7 @@ TEST_F(FileDialog, Choosing) {
       {"replacing asks: yes takes it", "char a\nkey enter\nkey y", save, d + "a.vkp"},
       {"replacing asks: Enter is No", "char a\nkey enter\nkey enter\nkey esc", save, "cancel"},
       {"a missing folder is refused", "char nowhere/x\nkey enter\nkey enter\nkey esc", save, "cancel"},
+      {"a name refused is typed over", "char a\nkey enter\nkey n\nchar q\nkey enter", save, d + "q.vkp"},
   };
   for (const Case& c : cases) {
     rec_.szFullFile[0] = 0;
@@ -208,6 +209,29 @@ TEST_F(FileDialog, Choosing) {
   // The dialog starts on a file: its folder shown, its name in the field.
   snprintf(rec_.szFullFile, sizeof rec_.szFullFile, "%s/pictures/inner.vkp", dir_.c_str());
   EXPECT_EQ(run("key enter"), d + "pictures/inner.vkp");
+}
+
+TEST_F(FileDialog, AnotherKindChangesTheExtensionOfTheNameWhenSaving) {
+  const FILEDLGKIND kinds[3] = {{"PNG (*.png)", "*.png", ".png"}, {"SVG (*.svg)", "*.svg", "svg"}, {"All files", nullptr, nullptr}};
+  rec_.paKinds = kinds;
+  rec_.cKinds = 3;
+  const std::string d = dir_ + "/";
+  const struct {
+    const char* start;
+    const char* keys;  // after Tab to the kinds
+    std::string expect;
+  } cases[] = {
+      {"pic.png", "key down", d + "pic.svg"},
+      {"pic.PNG", "key down", d + "pic.svg"},
+      {"pic.png", "key down\nkey up", d + "pic.png"},
+      {"pic.png", "key down\nkey down", d + "pic.svg"},  // all files: as it was
+      {"notes.txt", "key down", d + "notes.txt"},        // not a kind's extension
+  };
+  for (const auto& c : cases) {
+    snprintf(rec_.szFullFile, sizeof rec_.szFullFile, "%s%s", d.c_str(), c.start);
+    rec_.iKind = 0;
+    EXPECT_EQ(run(std::string("key tab\n") + c.keys + "\nkey enter", FDS_SAVEAS_DIALOG), c.expect) << c.start << " " << c.keys;
+  }
 }
 
 }  // namespace

@@ -49,6 +49,22 @@ TEST_F(Frames, LayoutAndTitle) {
   EXPECT_EQ(log().count(client, WM_CLOSE), 1);
 }
 
+TEST_F(Frames, TheTitleIsCodePage866Text) {
+  // "Дом" in code page 866 (not UTF-8): drawn as its three letters, and the title bar's
+  // buttons after it.
+  HWND client;
+  HWND f = frame(FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX, 50, 50, 200, 150, 0x0000FF, &client, "\x84\xAE\xAC");
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, f));
+  run();
+  int text = 0, buttons = 0;
+  for (LONG y = 180; y < 196; ++y) {
+    for (LONG x = 54; x < 100; ++x) text += px(x, y) != kActive;
+    for (LONG x = 200; x < 246; ++x) buttons += px(x, y) != kActive;
+  }
+  EXPECT_GT(text, 20);
+  EXPECT_GT(buttons, 100);
+}
+
 TEST_F(Frames, DraggingTheTitleMovesTheFrame) {
   HWND client;
   HWND f = frame(FCF_TITLEBAR | FCF_BORDER, 50, 50, 200, 150, 0x0000FF, &client);
@@ -94,6 +110,28 @@ TEST_F(Frames, ToolWindowsStayAboveTheirOwner) {
   WinDestroyWindow(f);
   EXPECT_FALSE(WinIsWindow(hab_, tool));
   run();
+}
+
+// Minimising a frame takes away the windows it owns, or a window inside it owns (a program's
+// tool windows owned by its client); restoring brings back those that were shown.
+TEST_F(Frames, OwnedWindowsGoAwayWhileTheOwnerIsMinimised) {
+  HWND client, toolClient, hiddenClient;
+  HWND f = frame(FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX, 20, 20, 200, 150, 0x0000FF, &client);
+  HWND tool = frame(FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW, 150, 100, 100, 80, 0x00FF00, &toolClient, "Tool");
+  HWND hidden = frame(FCF_TITLEBAR | FCF_BORDER | FCF_TOOLWINDOW, 60, 60, 60, 60, 0xFF0000, &hiddenClient, "Off");
+  WinSetOwner(tool, client);
+  WinSetOwner(hidden, f);
+  WinShowWindow(hidden, FALSE);
+  run();
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MINIMIZE));
+  run();
+  EXPECT_FALSE(WinIsWindowVisible(tool));
+  EXPECT_NE(px(200, 150), 0x00FF00u);
+  ASSERT_TRUE(WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_RESTORE));
+  run();
+  EXPECT_TRUE(WinIsWindowVisible(tool));
+  EXPECT_FALSE(WinIsWindowVisible(hidden));
+  EXPECT_EQ(px(200, 150), 0x00FF00u);
 }
 
 }  // namespace

@@ -203,6 +203,46 @@ TEST_F(SdlDummy, WheelEventsBecomeWheelMessages) {
   EXPECT_EQ(WHEELDELTAFROMMP(r[1].mp2), -2 * WHEEL_DELTA);
 }
 
+// The real window's close button asks the program's frames, as their own close buttons do, so
+// that unsaved work can be asked about; only a desktop without frames quits at once. A frame
+// under a modal dialog (disabled) is not asked meanwhile. A signal to end (SDL_QUIT) ends.
+TEST_F(SdlDummy, ClosingTheRealWindowAsksTheFramesFirst) {
+  ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND client = 0, owned = 0;
+  HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "rec", "main", 0, 0, 5, &client);
+  HWND tool = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "rec", "tool", 0, 0, 6, &owned);
+  ASSERT_TRUE(f && tool);
+  WinSetOwner(tool, f);
+  log().watched = {WM_CLOSE};
+  log().hook = [](HWND, ULONG msg, MPARAM, MPARAM, bool* handled) {
+    *handled = msg == WM_CLOSE;  // the program keeps running (it asked, the user said Cancel)
+    return MRESULT(0);
+  };
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  push(e);
+  EXPECT_GE(pmProcessPending(), 0) << "quit without asking";
+  EXPECT_EQ(log().count(client, WM_CLOSE), 1);
+  EXPECT_EQ(log().count(owned, WM_CLOSE), 0);
+  // Under a modal dialog nothing is asked, nor does the program end.
+  WinEnableWindow(f, FALSE);
+  push(e);
+  EXPECT_GE(pmProcessPending(), 0);
+  EXPECT_EQ(log().count(client, WM_CLOSE), 1);
+  // Without frames the program is asked to quit.
+  log().hook = nullptr;
+  WinDestroyWindow(tool);
+  WinDestroyWindow(f);
+  push(e);
+  EXPECT_EQ(pmProcessPending(), -1);
+  SDL_zero(e);
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_EQ(pmProcessPending(), -1);
+}
+
 // ---------------------------------------------------------------------------------------
 // End to end under Xvfb
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,6 +59,23 @@ std::vector<uint8_t> text(const std::string& s) {
 struct Picture : ::testing::Test, graphtest::DefaultTolerances {
   vktest::TempDir dir;
 };
+
+// The longest name the file system allows takes a picture (the new file written beside it
+// cannot be that name with an ending), and nothing else is left in the folder.
+TEST_F(Picture, TheLongestNameTakesAPicture) {
+  VK_SLIST objects;
+  ASSERT_EQ(VkLoadPicture(kSample.c_str(), objects), VK_PICTURE_OK);
+  const std::string longest = std::string(251, 'a') + ".vkp";
+  ASSERT_EQ(VkStorePicture(longest.c_str(), objects), VK_PICTURE_OK);
+  EXPECT_EQ(vktest::readFile(longest), vktest::readFile(kSample));
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(".")) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{longest}));
+}
 
 TEST_F(Picture, SampleRoundTripsByteForByte) {
   VK_SLIST objects;

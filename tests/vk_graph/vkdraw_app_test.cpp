@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "VK_MISC.h"
 #include "vk_test.h"
 #include "xvfb_session.h"
 
@@ -184,6 +185,36 @@ TEST(VkdrawApp, ARecoveryCopyOutlivesAKilledRun) {
   EXPECT_EQ(contents("out.vkp"), contents("changed.vkp"));
 }
 
+// A file's name is the file system's (UTF-8); the title shows it in the windows' code page 866,
+// when it was opened as after Save As.
+TEST(VkdrawApp, TheTitleShowsTheFileNameInCodePage866) {
+  vktest::TempDir dir;
+  script("none.pms", "");
+  ASSERT_EQ(runDraw("--script none.pms --save plain.vkp"), 0) << contents("err.txt");
+  std::ofstream("\xD0\x94\xD0\xBE\xD0\xBC.vkp", std::ios::binary) << contents("plain.vkp");  // "Дом.vkp"
+  // The title bar lies above the menu bar, over the 768 rows of the editor window.
+  script("t.pms", "text 100 795\nkey s ctrl shift\nidle\nchar \xD0\xA1\xD0\xB0\xD0\xB4\nkey enter\nidle\ntext 100 795\n");
+  ASSERT_EQ(runDraw("--script t.pms \xD0\x94\xD0\xBE\xD0\xBC.vkp"), 0) << contents("err.txt");
+  const std::string out = contents("out.txt");
+  EXPECT_NE(out.find("text at 100 795 \"\x84\xAE\xAC.vkp - vkdraw\""), std::string::npos) << out;
+  EXPECT_NE(out.find("text at 100 795 \"\x91\xA0\xA4.vkp - vkdraw\""), std::string::npos) << out;  // "Сад"
+  EXPECT_TRUE(exists("\xD0\xA1\xD0\xB0\xD0\xB4.vkp"));
+}
+
+// The framework's warning about a file that cannot be written goes to standard error and asks
+// nothing: asked on a terminal, the windows would stand still until it was answered there. The
+// program says itself that the save failed (a message box, Enter takes it away).
+TEST(VkdrawApp, AFailedSaveAsksNothingOnTheTerminal) {
+  vktest::TempDir dir;
+  script("s.pms", std::string(kRectangle) + "key s ctrl\nidle\nchar /proc/no.vkp\nkey enter\nidle\nkey enter\nidle\n" +
+                      "text 100 795\n");
+  ASSERT_EQ(runDraw("--script s.pms"), 0) << contents("err.txt");
+  EXPECT_EQ(contents("out.txt").find(std::string(mess1).substr(7, 20)), std::string::npos) << contents("out.txt");
+  EXPECT_NE(contents("err.txt").find("/proc/no.vkp"), std::string::npos) << contents("err.txt");
+  // Still unsaved.
+  EXPECT_NE(contents("out.txt").find("\"*Untitled - vkdraw\""), std::string::npos) << contents("out.txt");
+}
+
 // A damaged picture chosen in File > Open is refused with a message box (the screen shows it,
 // Enter takes it away); the picture shown, its file and the damaged file stay as they were,
 // and Ctrl+S afterwards still saves the picture's own file.
@@ -315,6 +346,17 @@ long countColour(const std::string& png, uint32_t rgb) {
   }
   cairo_surface_destroy(s);
   return n;
+}
+
+// A name of no kind the export knows is told before the size is asked, and the dialog comes back
+// with it selected: typed over, it exports.
+TEST(VkdrawApp, ExportRefusesANameOfNoKindBeforeTheSize) {
+  vktest::TempDir dir;
+  script("e.pms", "key e ctrl\nidle\nchar out.jpg\nkey enter\nidle\nkey enter\nidle\nchar out2\nkey enter\nidle\n"
+                  "key enter\nidle\n");
+  ASSERT_EQ(runDraw("--script e.pms"), 0) << contents("err.txt");
+  EXPECT_TRUE(exists("out2.png"));
+  EXPECT_FALSE(exists("out.jpg"));
 }
 
 TEST(VkdrawApp, APictureLargerThanTheWindowOpensWhole) {

@@ -208,6 +208,12 @@ class OnDisplay {
     return differing;
   }
 
+  // A signal to end (the session ending, say): its exit code.
+  int terminate() {
+    ::kill(app_.pid(), SIGTERM);
+    return app_.waitExit(30000);
+  }
+
   // Ctrl+Q ends it (the picture has no unsaved changes); false, with the screen kept for a
   // look, when it does not end well.
   bool quit(const std::string& tag) {
@@ -490,6 +496,26 @@ TEST(VkdrawOnTheDisplay, DrawSaveReopenAndExport) {
 // A picture that cannot be opened, named on the command line of a program started on the
 // display (from a file manager, with no terminal to read): a message box says why, and the
 // program ends with the failure's status once it is answered, not before.
+// Ended by a signal with unsaved changes, nobody asked about them: the recovery copy keeps them
+// (written then, not only every 30 seconds) and the next start offers it.
+TEST(VkdrawOnTheDisplay, EndedByASignalItKeepsTheUnsavedChangesForTheNextStart) {
+  const std::vector<Step> draw = {click(2, 200, 40), choose("Create element"), choose("As Rectangle"),
+                                  click(1, 470, 160), move(520, 220), click(1, 580, 290), kAway};
+  vktest::TempDir dir;
+  Headless plain, drawn;
+  ASSERT_TRUE(runHeadless({}, {"--save", "pic.vkp"}, &plain));
+  ASSERT_TRUE(runHeadless(draw, {"--save", "drawn.vkp", "pic.vkp"}, &drawn));
+  vktest::XvfbSession x;
+  std::string why;
+  if (!x.start(dir.path(), &why)) VK_DISPLAY_UNAVAILABLE(why);
+  OnDisplay d(x, drawn);
+  ASSERT_TRUE(d.start({"pic.vkp"}));
+  ASSERT_TRUE(d.play(draw));
+  ASSERT_EQ(d.compare("vkdraw-signal"), 0);
+  EXPECT_EQ(d.terminate(), 0);
+  EXPECT_EQ(vktest::readFile(".pic.vkp.recovery"), vktest::readFile("drawn.vkp"));
+}
+
 TEST(VkdrawOnTheDisplay, APictureThatCannotBeOpenedIsToldInAMessageBox) {
   vktest::TempDir dir;
   vktest::XvfbSession x;

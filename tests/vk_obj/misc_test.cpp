@@ -73,6 +73,24 @@ TEST(Messages, TextsAreCodePage866Bytes) {
   EXPECT_EQ(VkCp866ToUtf8(mess2), "\n***** Пpедупpеждение\n");
 }
 
+// Names of files (UTF-8) shown in windows: every character of the code page comes back as
+// its byte; what it lacks, and bytes of no sound sequence, become '?', one each.
+TEST(Messages, Utf8TextTakesItsCodePage866Form) {
+  const struct {
+    std::string utf8, cp866;
+  } cases[] = {
+      {"plain.vkp", "plain.vkp"},
+      {"Дом эскиз ёЁ №°.vkp", "\x84\xAE\xAC \xED\xE1\xAA\xA8\xA7 \xF1\xF0 \xFC\xF8.vkp"},
+      {"äöü 日本 \xF0\x9F\x98\x80.vkp", "??? ?? ?.vkp"},
+      {"a\xD0", "a?"},             // cut short at the end
+      {"\xD0" "a\xBE\xFF", "?a??"},  // a lead byte without its follower, stray bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(VkUtf8ToCp866(c.utf8.c_str()), c.cp866) << c.utf8;
+  std::string all;
+  for (int b = 0x20; b < 0x100; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(VkUtf8ToCp866(VkCp866ToUtf8(all.c_str()).c_str()), all);
+}
+
 // Passes log messages to the default handler and records everything else.
 std::vector<std::string> warnings;
 int logThroughDefault(unsigned char kind, unsigned short code, char* text) {

@@ -1,6 +1,7 @@
 #include "vk_pictf.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,6 +43,17 @@ void syncFolderOf(const char* fileName) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The new file written beside the old one: the name with ".new" after it, or, for a name too
+// long to take that (the file system allows it, not one more character), a short name of this
+// program's own in the same folder.
+std::string newFileFor(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  const size_t base = slash == std::string::npos ? fileName.size() : fileName.size() - slash - 1;
+  if (base + 4 <= NAME_MAX) return fileName + ".new";
+  const std::string dir = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+  return dir + ".vkp-" + std::to_string(::getpid()) + ".new";
 }
 
 }  // namespace
@@ -88,7 +100,7 @@ VK_PICTURE_STATUS VkLoadPicture(const char* fileName, VK_SLIST& objects) {
 
 VK_PICTURE_STATUS VkStorePicture(const char* fileName, const VK_SLIST& objects) {
   if (!fileName) return VK_PICTURE_CANNOT_WRITE;
-  const std::string temp = std::string(fileName) + ".new";
+  const std::string temp = newFileFor(fileName);
   std::remove(temp.c_str());
   bool written;
   {

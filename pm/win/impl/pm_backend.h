@@ -36,5 +36,10 @@ std::unique_ptr<Backend> makeSdlBackend();
 
 // Called by backends
 void desktopResized(LONG cx, LONG cy);
+// The display's window is to close (its close button): each frame on the
+// desktop that no window owns is asked as its own close button asks it (WM_CLOSE), so that a
+// program may ask about unsaved work first; frames disabled under a modal dialog are left
+// alone. With no such frame at all, the program is asked to quit (WM_QUIT).
+void displayCloseRequested();
 
 }  // namespace pmwin

@@ -89,6 +89,7 @@ struct Window {
   RECTL restore{0, 0, 0, 0};   // the same before minimising or maximising
   int pressedButton = 0;       // a title bar button held down (see pm_frame.cpp)
   bool overPressed = false;    // ... with the pointer still over it
+  bool hiddenWithOwner = false;  // hidden while the frame owning it is minimised
   LHANDLE accel = 0;           // the frame's accelerator table
 };
 
