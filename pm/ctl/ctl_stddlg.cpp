@@ -391,6 +391,12 @@ void tell(HWND hwnd, const std::string& text) {
                 0, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A kind's extension without its dot; empty for none.
+std::string extensionOf(const FILEDLGKIND& k) {
+  const char* e = k.pszExtension ? k.pszExtension : "";
+  return e + (*e == '.' ? 1 : 0);
+}
+
 // OK: the field opens a folder or names the file. True when the dialog ends.
 bool takeField(HWND hwnd, FileDlg* d) {
   std::string typed = fieldText(hwnd);
@@ -435,8 +441,15 @@ bool takeField(HWND hwnd, FileDlg* d) {
       }
     }
   } else if (!exists(path)) {
-    tell(hwnd, shown(lastPart(path)) + " was not found.\nCheck the name and the folder.");
-    return false;
+    // A name typed without an extension names the file of the chosen kind, as it does when
+    // saving.
+    const std::string ext = k ? extensionOf(*k) : std::string();
+    const std::string withKind = path + "." + ext;
+    if (ext.empty() || lastPart(path).find('.') != std::string::npos || !exists(withKind) || isDir(withKind)) {
+      tell(hwnd, shown(lastPart(path)) + " was not found.\nCheck the name and the folder.");
+      return false;
+    }
+    path = withKind;
   }
   if (path.size() >= CCHMAXPATH) {
     tell(hwnd, "The path is too long.");
@@ -444,12 +457,6 @@ bool takeField(HWND hwnd, FileDlg* d) {
   }
   memcpy(d->rec->szFullFile, path.c_str(), path.size() + 1);
   return true;
-}
-
-// A kind's extension without its dot; empty for none.
-std::string extensionOf(const FILEDLGKIND& k) {
-  const char* e = k.pszExtension ? k.pszExtension : "";
-  return e + (*e == '.' ? 1 : 0);
 }
 
 // Another kind chosen in a Save dialog: a name in the field ending in one kind's extension

@@ -192,6 +192,9 @@ TEST_F(FileDialog, Choosing) {
       {"a path typed", "char " + d + "pictures/inner.vkp\nkey enter", open, d + "pictures/inner.vkp"},
       {"a missing file is refused with a message", "char zz.vkp\nkey enter\nkey enter\nkey end\nkey backspace\nkey backspace"
        "\nkey backspace\nkey backspace\nkey backspace\nkey backspace\nchar a.vkp\nkey enter", open, d + "a.vkp"},
+      {"a name typed without its extension opens the file of the kind", "char a\nkey enter", open, d + "a.vkp"},
+      {"without its extension, a name no file of the kind has is refused", "char zz\nkey enter\nkey enter\nkey esc", open,
+       "cancel"},
       {"cancel", "char a.vkp\nkey esc", open, "cancel"},
       {"saving adds the kind's extension", "char drawing\nkey enter", save, d + "drawing.vkp"},
       {"an extension typed stays", "char drawing.png\nkey enter", save, d + "drawing.png"},
