@@ -281,6 +281,18 @@ std::vector<uint32_t> pixels(VK_PSPACE& ps) {
   return v;
 }
 
+// The editor's feedback taken away leaves the screen as it was without it (clean), and put
+// back leaves it as it was with it (shown).
+void expectFeedbackGoesAndComesBack(VK_PSPACE& ps, VK_GOBJECT_EDITOR& ed, const std::vector<uint32_t>& clean,
+                                    const std::vector<uint32_t>& shown) {
+  ps.XORDrawingOn();
+  ed.HideXOR(ps, nullptr);
+  EXPECT_EQ(pixels(ps) == clean, true);
+  ps.XORDrawingOn();
+  ed.ShowXOR(ps, nullptr);
+  EXPECT_EQ(pixels(ps) == shown, true);
+}
+
 // A repaint while a text is being placed takes the editor's feedback away first and puts it
 // back last (as the editor window's painting does): the outline of the text and the object's
 // marks go with it, so that nothing of them stays behind and nothing is missing afterwards.
@@ -299,12 +311,7 @@ TEST(ObjectEditor, TextBeingPlacedLetsARepaintTakeItsFeedbackAwayAndBack) {
   d.send(VK_SC_MOVE, {200, 150});
   const std::vector<uint32_t> shown = pixels(ps);
   ASSERT_NE(shown, clean);  // the outline and the marks are on the screen
-  ps.XORDrawingOn();
-  d.ed->HideXOR(ps, nullptr);
-  EXPECT_EQ(pixels(ps) == clean, true);
-  ps.XORDrawingOn();
-  d.ed->ShowXOR(ps, nullptr);
-  EXPECT_EQ(pixels(ps) == shown, true);
+  expectFeedbackGoesAndComesBack(ps, *d.ed, clean, shown);
   // Placed, the text leaves nothing of the placement behind once the feedback is away.
   d.send(VK_SC_LEFT, {200, 150});
   ps.XORDrawingOn();
@@ -340,12 +347,7 @@ TEST(ObjectEditor, ScenariosWithoutFeedbackLetARepaintTakeTheMarksAwayAndBack) {
     ASSERT_NE(d.ed->GetScenario(), nullptr);
     const std::vector<uint32_t> shown = pixels(ps);
     ASSERT_NE(shown, clean);  // the object's marks
-    ps.XORDrawingOn();
-    d.ed->HideXOR(ps, nullptr);
-    EXPECT_EQ(pixels(ps) == clean, true);
-    ps.XORDrawingOn();
-    d.ed->ShowXOR(ps, nullptr);
-    EXPECT_EQ(pixels(ps) == shown, true);
+    expectFeedbackGoesAndComesBack(ps, *d.ed, clean, shown);
     // Ended, the scenario takes the marks along with the rest when the feedback goes.
     ps.XORDrawingOn();
     d.ed->HideXOR(ps, nullptr);
